@@ -1,0 +1,317 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+Dialogs *g_installed = nullptr;
+QString g_title = QStringLiteral("Kavio 2007");
+
+QString buttonCaption(int b)
+{
+    switch (b) {
+    case mrYes:
+        return QStringLiteral("&Oui");
+    case mrNo:
+        return QStringLiteral("&Non");
+    case mrOk:
+        return QStringLiteral("OK");
+    case mrCancel:
+        return QStringLiteral("Annuler");
+    case mrAbort:
+        return QStringLiteral("&Abandonner");
+    case mrRetry:
+        return QStringLiteral("&Réessayer");
+    case mrIgnore:
+        return QStringLiteral("&Ignorer");
+    default:
+        return QString();
+    }
+}
+
+QMessageBox::Icon boxIcon(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning:
+        return QMessageBox::Warning;
+    case MsgType::Error:
+        return QMessageBox::Critical;
+    case MsgType::Information:
+        return QMessageBox::Information;
+    case MsgType::Confirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QStyle::StandardPixmap taskPixmap(TaskIcon icon)
+{
+    switch (icon) {
+    case TaskIcon::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case TaskIcon::Error:
+        return QStyle::SP_MessageBoxCritical;
+    case TaskIcon::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case TaskIcon::Shield:
+        return QStyle::SP_VistaShield;
+    default:
+        return QStyle::SP_MessageBoxQuestion;
+    }
+}
+
+int runBox(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon,
+           const QList<int> &buttons, int defaultButton)
+{
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+    QList<QPair<QAbstractButton *, int>> map;
+    for (int b : buttons) {
+        QPushButton *pb = box.addButton(buttonCaption(b), b == mrNo || b == mrCancel ? QMessageBox::RejectRole
+                                                                                      : QMessageBox::AcceptRole);
+        map << qMakePair(static_cast<QAbstractButton *>(pb), b);
+        if (b == defaultButton)
+            box.setDefaultButton(pb);
+    }
+    box.exec();
+    for (const auto &p : map)
+        if (box.clickedButton() == p.first)
+            return p.second;
+    return buttons.contains(mrCancel) ? mrCancel : (buttons.contains(mrNo) ? mrNo : mrCancel);
+}
+} // namespace
+
+Dialogs &Dialogs::current()
+{
+    static QtDialogs real;
+    return g_installed ? *g_installed : real;
+}
+
+void Dialogs::install(Dialogs *dialogs)
+{
+    g_installed = dialogs;
+}
+
+void Dialogs::setApplicationTitle(const QString &title)
+{
+    g_title = title;
+}
+
+QString Dialogs::applicationTitle()
+{
+    return g_title;
+}
+
+QString Dialogs::captionOf(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning:
+        return QStringLiteral("Avertissement");
+    case MsgType::Error:
+        return QStringLiteral("Erreur");
+    case MsgType::Information:
+        return QStringLiteral("Information");
+    case MsgType::Confirmation:
+        return QStringLiteral("Confirmation");
+    default:
+        return g_title;
+    }
+}
+
+// ---------------------------------------------------------------- real dialogs
+
+void QtDialogs::showError(const QString &text, QWidget *parent)
+{
+    runBox(parent, captionOf(MsgType::Error), text, QMessageBox::Critical, {mrOk}, mrOk);
+}
+
+void QtDialogs::showMessage(const QString &text, QWidget *parent)
+{
+    runBox(parent, g_title, text, QMessageBox::NoIcon, {mrOk}, mrOk);
+}
+
+int QtDialogs::messageDlg(const QString &text, MsgType type, const QList<int> &buttons, int defaultButton,
+                          QWidget *parent)
+{
+    return runBox(parent, captionOf(type), text, boxIcon(type), buttons,
+                  defaultButton == mrNone && !buttons.isEmpty() ? buttons.first() : defaultButton);
+}
+
+int QtDialogs::taskDialog(const TaskDialogSpec &spec)
+{
+    QDialog dlg(spec.parent ? spec.parent : QApplication::activeWindow());
+    dlg.setWindowTitle(spec.title);
+    auto *outer = new QVBoxLayout(&dlg);
+    auto *top = new QHBoxLayout;
+    auto *icon = new QLabel;
+    icon->setPixmap(dlg.style()->standardIcon(taskPixmap(spec.mainIcon)).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    top->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    auto *instruction = new QLabel(spec.instruction);
+    QFont big = instruction->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    instruction->setFont(big);
+    instruction->setStyleSheet(QStringLiteral("color: #003399"));
+    instruction->setWordWrap(true);
+    texts->addWidget(instruction);
+    if (!spec.content.isEmpty()) {
+        auto *content = new QLabel(spec.content);
+        content->setWordWrap(true);
+        texts->addWidget(content);
+    }
+    QLabel *expanded = nullptr;
+    if (!spec.expandedText.isEmpty()) {
+        expanded = new QLabel(spec.expandedText);
+        expanded->setWordWrap(true);
+        expanded->setVisible(false);
+        texts->addWidget(expanded);
+    }
+    top->addLayout(texts, 1);
+    outer->addLayout(top);
+
+    auto *buttonRow = new QHBoxLayout;
+    if (expanded) {
+        auto *more = new QToolButton;
+        more->setText(QStringLiteral("En savoir plus"));
+        more->setCheckable(true);
+        QObject::connect(more, &QToolButton::toggled, &dlg, [more, expanded](bool on) {
+            expanded->setVisible(on);
+            more->setText(on ? QStringLiteral("Cacher") : QStringLiteral("En savoir plus"));
+        });
+        buttonRow->addWidget(more);
+    }
+    buttonRow->addStretch();
+    int result = spec.buttons.contains(mrNo) ? mrNo : mrCancel;
+    for (int b : spec.buttons) {
+        auto *pb = new QPushButton(buttonCaption(b));
+        if (b == spec.defaultButton) {
+            pb->setDefault(true);
+            pb->setFocus();
+        } else {
+            pb->setAutoDefault(false);
+        }
+        QObject::connect(pb, &QPushButton::clicked, &dlg, [&dlg, &result, b] {
+            result = b;
+            dlg.accept();
+        });
+        buttonRow->addWidget(pb);
+    }
+    outer->addLayout(buttonRow);
+    if (!spec.footer.isEmpty()) {
+        auto *footer = new QHBoxLayout;
+        if (spec.footerIcon != TaskIcon::None) {
+            auto *fi = new QLabel;
+            fi->setPixmap(dlg.style()->standardIcon(taskPixmap(spec.footerIcon)).pixmap(16, 16));
+            footer->addWidget(fi);
+        }
+        footer->addWidget(new QLabel(spec.footer), 1);
+        outer->addLayout(footer);
+    }
+    dlg.exec();
+    return result;
+}
+
+bool QtDialogs::inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent)
+{
+    QInputDialog dlg(parent ? parent : QApplication::activeWindow());
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(*value);
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Annuler"));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    *value = dlg.textValue();
+    return true;
+}
+
+// ---------------------------------------------------------------- scripted dialogs
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    m_previous = g_installed;
+    install(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    if (g_installed == this)
+        install(m_previous);
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const ShownDialog &d : shown)
+        out << d.text;
+    return out;
+}
+
+QStringList ScriptedDialogs::errors() const
+{
+    QStringList out;
+    for (const ShownDialog &d : shown)
+        if (d.kind == QLatin1String("error"))
+            out << d.text;
+    return out;
+}
+
+int ScriptedDialogs::nextAnswer(int fallback)
+{
+    return m_answers.isEmpty() ? fallback : m_answers.takeFirst();
+}
+
+void ScriptedDialogs::showError(const QString &text, QWidget *)
+{
+    shown << ShownDialog{QStringLiteral("error"), captionOf(MsgType::Error), text, {}, mrOk};
+}
+
+void ScriptedDialogs::showMessage(const QString &text, QWidget *)
+{
+    shown << ShownDialog{QStringLiteral("message"), g_title, text, {}, mrOk};
+}
+
+int ScriptedDialogs::messageDlg(const QString &text, MsgType type, const QList<int> &buttons, int defaultButton,
+                                QWidget *)
+{
+    const int def = defaultButton == mrNone && !buttons.isEmpty() ? buttons.first() : defaultButton;
+    shown << ShownDialog{QStringLiteral("messageDlg"), captionOf(type), text, {}, def};
+    return nextAnswer(def == mrNone ? mrOk : def);
+}
+
+int ScriptedDialogs::taskDialog(const TaskDialogSpec &spec)
+{
+    QString detail = spec.content;
+    if (!spec.expandedText.isEmpty())
+        detail += u'\n' + spec.expandedText;
+    shown << ShownDialog{QStringLiteral("task"), spec.title, spec.instruction, detail, spec.defaultButton};
+    return nextAnswer(spec.defaultButton);
+}
+
+bool ScriptedDialogs::inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *)
+{
+    shown << ShownDialog{QStringLiteral("input"), caption, prompt, *value, mrOk};
+    if (m_inputs.isEmpty())
+        return false;
+    const QString text = m_inputs.takeFirst();
+    if (!m_inputOk.takeFirst())
+        return false;
+    *value = text;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace platform {
+
+// Answers of questions, with the values the class library gives them.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+enum class MsgType { Warning, Error, Information, Confirmation, Custom };
+enum class TaskIcon { None, Question, Warning, Shield, Information, Error };
+
+// A task dialog: title, instruction, content, an expandable detail ("En savoir plus" / "Cacher"),
+// a footer line with its icon, and its buttons (Yes and No unless told otherwise).
+struct TaskDialogSpec {
+    QString title;
+    QString instruction;
+    QString content;
+    QString expandedText;
+    QString footer;
+    TaskIcon mainIcon = TaskIcon::Question;
+    TaskIcon footerIcon = TaskIcon::None;
+    QList<int> buttons{mrYes, mrNo};
+    int defaultButton = mrYes;
+    QWidget *parent = nullptr;
+};
+
+// What a dialog showed, as the tests read it back.
+struct ShownDialog {
+    QString kind;   // "error", "message", "messageDlg", "task", "input"
+    QString title;
+    QString text;   // the message, or the instruction of a task dialog
+    QString detail; // content + expanded text of a task dialog, prompt of an input box
+    int defaultButton = mrNone;
+};
+
+// Every message box, question, input box goes through here. The real implementation shows
+// French Qt dialogs; tests install a scripted one.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The class library's error box (caption "Erreur", one "OK").
+    virtual void showError(const QString &text, QWidget *parent = nullptr) = 0;
+    // The plain message box titled with the application title, one "OK".
+    virtual void showMessage(const QString &text, QWidget *parent = nullptr) = 0;
+    // The typed message box: captions "Avertissement", "Erreur", "Information", "Confirmation";
+    // buttons "&Oui", "&Non", "OK", "Annuler".
+    virtual int messageDlg(const QString &text, MsgType type, const QList<int> &buttons, int defaultButton = mrNone,
+                           QWidget *parent = nullptr) = 0;
+    virtual int taskDialog(const TaskDialogSpec &spec) = 0;
+    // An input box with OK and Annuler; returns false on Annuler and leaves the value unchanged.
+    virtual bool inputQuery(const QString &caption, const QString &prompt, QString *value,
+                            QWidget *parent = nullptr) = 0;
+
+    static Dialogs &current();
+    // Installs another implementation (tests); nullptr restores the real one. Not owned.
+    static void install(Dialogs *dialogs);
+
+    static void setApplicationTitle(const QString &title);
+    static QString applicationTitle();
+    static QString captionOf(MsgType type);
+};
+
+// The real dialogs, in French.
+class QtDialogs : public Dialogs {
+public:
+    void showError(const QString &text, QWidget *parent) override;
+    void showMessage(const QString &text, QWidget *parent) override;
+    int messageDlg(const QString &text, MsgType type, const QList<int> &buttons, int defaultButton,
+                   QWidget *parent) override;
+    int taskDialog(const TaskDialogSpec &spec) override;
+    bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
+};
+
+// Answers from a script and records every text shown. An empty script answers each question
+// with its default button (or mrOk), and input boxes with Annuler.
+class ScriptedDialogs : public Dialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void answer(int modalResult) { m_answers << modalResult; }
+    void answerInput(const QString &text) { m_inputs << text; m_inputOk << true; }
+    void cancelInput() { m_inputs << QString(); m_inputOk << false; }
+
+    QList<ShownDialog> shown;
+    QStringList texts() const; // every text shown, in order
+    QStringList errors() const;
+    void clear() { shown.clear(); }
+
+    void showError(const QString &text, QWidget *parent) override;
+    void showMessage(const QString &text, QWidget *parent) override;
+    int messageDlg(const QString &text, MsgType type, const QList<int> &buttons, int defaultButton,
+                   QWidget *parent) override;
+    int taskDialog(const TaskDialogSpec &spec) override;
+    bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
+
+private:
+    int nextAnswer(int fallback);
+    QList<int> m_answers;
+    QStringList m_inputs;
+    QList<bool> m_inputOk;
+    Dialogs *m_previous = nullptr;
+};
+
+} // namespace platform

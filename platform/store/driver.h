@@ -1,0 +1,60 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "catalogue.h"
+#include "engine.h"
+
+namespace store {
+
+// Everything that differs between the engines: connection, column types, row locks,
+// inserting with the new row's identity, and the creation of a practice database.
+class Driver {
+public:
+    virtual ~Driver() = default;
+    static std::unique_ptr<Driver> create(const AliasTarget &target); // throws EngineError
+
+    virtual QString engineName() const = 0;
+    // Opens the connection without creating anything. Throws EngineError.
+    virtual void open(const AliasTarget &target, bool readOnly) = 0;
+    QSqlDatabase &sql() { return m_db; }
+
+    virtual QStringList existingColumns(const QString &sqlTable) = 0; // empty when the table is absent
+
+    // Takes or releases an inter-process row lock. tryLock returns false when another program holds it.
+    virtual bool tryLockRow(const QString &sqlTable, qint64 rowId) = 0;
+    virtual void unlockRow(const QString &sqlTable, qint64 rowId) = 0;
+
+    // Runs an INSERT and returns the new row identity.
+    virtual qint64 insertRow(const QString &sqlTable, const QStringList &columns, const QVariantList &values) = 0;
+
+    // A transaction that serialises writers (SQLite: BEGIN IMMEDIATE).
+    virtual void beginWrite() = 0;
+    void commit();
+    void rollback();
+
+    // Installation: opens the target, creating the database where the engine allows it
+    // (a new SQLite file readable by its owner only), then creates every table of the list,
+    // its indexes and the lock table. Refuses when any table of the list exists already.
+    virtual void createDatabase(const AliasTarget &target, const QList<const TableDef *> &tables) = 0;
+    // True when the database holds any of the tables already (SQLite: when the file exists).
+    virtual bool databaseExists(const AliasTarget &target) = 0;
+
+    // Column declarations shared by the engines.
+    static QString keyColumnType(const FieldDef &field, bool postgres);
+    static QStringList createStatements(const TableDef &table, bool postgres);
+
+    static QString quote(const QString &identifier);
+    void exec(const QString &statement); // throws EngineError
+    [[noreturn]] void fail(const QSqlQuery &query) const;
+    [[noreturn]] void fail(const QString &text) const;
+
+protected:
+    QSqlDatabase m_db;
+    QString m_connectionName;
+};
+
+} // namespace store

@@ -1,0 +1,224 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUuid>
+
+#include <unistd.h>
+
+#include "../errors.h"
+#include "driver.h"
+#include "messages.h"
+
+namespace store {
+
+namespace {
+
+// The start time of a process (clock ticks since boot), or 0 when it does not run.
+qulonglong processStartTime(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    const int close = stat.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+    // Fields after "(comm)" start at field 3 (state); start time is field 22.
+    return rest.size() > 19 ? rest[19].toULongLong() : 0;
+}
+
+QString bootId()
+{
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (f.open(QIODevice::ReadOnly))
+        return QString::fromLatin1(f.readAll().trimmed());
+    return QHostInfo::localHostName();
+}
+
+// Who holds a lock: the machine's boot, the process and its start time. A lock whose
+// process no longer runs on this boot is stale and taken over.
+QString ownerId()
+{
+    static const QString id = QStringLiteral("%1:%2:%3")
+                                  .arg(bootId())
+                                  .arg(::getpid())
+                                  .arg(processStartTime(::getpid()));
+    return id;
+}
+
+bool ownerAlive(const QString &owner)
+{
+    const QStringList parts = owner.split(u':');
+    if (parts.size() != 3)
+        return false;
+    if (parts[0] != bootId())
+        return false; // the machine restarted since: no process of that boot runs
+    const qint64 pid = parts[1].toLongLong();
+    return processStartTime(pid) != 0 && QString::number(processStartTime(pid)) == parts[2];
+}
+
+class SqliteDriver : public Driver {
+public:
+    ~SqliteDriver() override
+    {
+        if (m_db.isValid()) {
+            m_db.close();
+            m_db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+        }
+    }
+
+    QString engineName() const override { return QStringLiteral("SQLite"); }
+
+    void open(const AliasTarget &target, bool readOnly) override
+    {
+        if (target.path.isEmpty() || !QFileInfo(target.path).isFile())
+            throw EngineError(msg::databaseMissing(target.name, target.path));
+        connect(target, readOnly ? "ro" : "rw");
+        if (!readOnly)
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+
+    QStringList existingColumns(const QString &sqlTable) override
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quote(sqlTable))))
+            fail(q);
+        QStringList out;
+        while (q.next())
+            out << q.value(1).toString();
+        return out;
+    }
+
+    bool tryLockRow(const QString &sqlTable, qint64 rowId) override
+    {
+        beginWrite();
+        try {
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("SELECT owner FROM \"_locks\" WHERE tbl = ? AND row = ?"));
+            q.addBindValue(sqlTable);
+            q.addBindValue(rowId);
+            if (!q.exec())
+                fail(q);
+            if (q.next()) {
+                const QString owner = q.value(0).toString();
+                q.finish();
+                if (owner == ownerId() || ownerAlive(owner)) {
+                    rollback();
+                    return false;
+                }
+                QSqlQuery del(m_db);
+                del.prepare(QStringLiteral("DELETE FROM \"_locks\" WHERE tbl = ? AND row = ?"));
+                del.addBindValue(sqlTable);
+                del.addBindValue(rowId);
+                if (!del.exec())
+                    fail(del);
+            }
+            q.finish();
+            QSqlQuery ins(m_db);
+            ins.prepare(QStringLiteral("INSERT INTO \"_locks\" (tbl, row, owner) VALUES (?, ?, ?)"));
+            ins.addBindValue(sqlTable);
+            ins.addBindValue(rowId);
+            ins.addBindValue(ownerId());
+            if (!ins.exec())
+                fail(ins);
+            commit();
+            return true;
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    void unlockRow(const QString &sqlTable, qint64 rowId) override
+    {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("DELETE FROM \"_locks\" WHERE tbl = ? AND row = ? AND owner = ?"));
+        q.addBindValue(sqlTable);
+        q.addBindValue(rowId);
+        q.addBindValue(ownerId());
+        if (!q.exec())
+            fail(q);
+    }
+
+    qint64 insertRow(const QString &sqlTable, const QStringList &columns, const QVariantList &values) override
+    {
+        QStringList quoted, marks;
+        for (const QString &c : columns) {
+            quoted << quote(c);
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quote(sqlTable), quoted.join(QLatin1String(", ")), marks.join(QLatin1String(", "))));
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            if (q.lastError().nativeErrorCode() == QLatin1String("2067")
+                || q.lastError().nativeErrorCode() == QLatin1String("1555")
+                || q.lastError().text().contains(QLatin1String("UNIQUE")))
+                throw EngineError(msg::keyViolation(sqlTable));
+            fail(q);
+        }
+        return q.lastInsertId().toLongLong();
+    }
+
+    void beginWrite() override { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+    bool databaseExists(const AliasTarget &target) override { return QFileInfo::exists(target.path); }
+
+    void createDatabase(const AliasTarget &target, const QList<const TableDef *> &tables) override
+    {
+        if (QFileInfo::exists(target.path))
+            throw EngineError(msg::databaseExists(target.path));
+        {
+            // Create the file readable by its owner only before SQLite opens it.
+            QFile f(target.path);
+            if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+                throw EngineError(msg::databaseMissing(target.name, target.path));
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        connect(target, "rw");
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        beginWrite();
+        try {
+            exec(QStringLiteral("CREATE TABLE \"_locks\" (tbl TEXT NOT NULL, row INTEGER NOT NULL, owner TEXT NOT NULL, "
+                                "PRIMARY KEY (tbl, row))"));
+            for (const TableDef *t : tables)
+                for (const QString &statement : createStatements(*t, false))
+                    exec(statement);
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+private:
+    void connect(const AliasTarget &target, const char *mode)
+    {
+        static int serial = 0;
+        m_connectionName = QStringLiteral("kavio-sqlite-%1").arg(++serial);
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        QUrl url = QUrl::fromLocalFile(QFileInfo(target.path).absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=") + QLatin1String(mode));
+        m_db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!m_db.open())
+            throw EngineError(msg::connectionFailed(target.name, m_db.lastError().text()));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Driver> createSqliteDriver()
+{
+    return std::make_unique<SqliteDriver>();
+}
+
+} // namespace store

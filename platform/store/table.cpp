@@ -1,0 +1,951 @@
+#include "table.h"
+
+#include <QLocale>
+#include <cmath>
+#include <QSqlError>
+#include <limits>
+
+#include "../errors.h"
+#include "../textfile.h"
+#include "driver.h"
+#include "engine.h"
+#include "messages.h"
+#include "sortkey.h"
+
+namespace store {
+
+namespace {
+constexpr double kNullNumberKey = -1.0e300; // sorts before every real number
+const QString kRowIdCol = QString::fromLatin1(Catalogue::kRowId);
+
+QString q(const QString &identifier)
+{
+    return Driver::quote(identifier);
+}
+} // namespace
+
+Table::Table(QObject *parent) : QObject(parent) {}
+
+Table::Table(const QString &aliasName, const QString &tableName, QObject *parent)
+    : QObject(parent), m_alias(aliasName), m_tableName(tableName)
+{
+}
+
+Table::~Table()
+{
+    if (m_state != State::Inactive) {
+        releaseLock();
+        m_state = State::Inactive;
+    }
+}
+
+// ---------------------------------------------------------------- configuration
+
+void Table::setAliasName(const QString &alias)
+{
+    if (isActive())
+        throw EngineError(msg::openDataset());
+    m_alias = alias;
+}
+
+void Table::setTableName(const QString &table)
+{
+    if (isActive())
+        throw EngineError(msg::openDataset());
+    m_tableName = table;
+    m_def = nullptr;
+}
+
+const TableDef &Table::definition() const
+{
+    if (!m_def) {
+        const TableDef *def = Catalogue::instance().table(m_tableName);
+        if (!def)
+            throw EngineError(msg::unknownTable(m_tableName));
+        const_cast<Table *>(this)->m_def = def;
+    }
+    return *m_def;
+}
+
+void Table::setIndexFieldNames(const QString &fields)
+{
+    QStringList order;
+    if (!fields.trimmed().isEmpty()) {
+        const TableDef &def = definition();
+        for (const QString &name : fields.split(u';')) {
+            const FieldDef *f = def.field(name.trimmed());
+            if (!f)
+                throw EngineError(msg::fieldNotFound(name.trimmed()));
+            order << f->name;
+        }
+        bool known = false;
+        for (const QStringList &index : def.indexes)
+            if (index == order)
+                known = true;
+        if (!known)
+            throw EngineError(msg::noIndex(fields, def.name));
+    }
+    if (order == m_order)
+        return;
+    m_order = order;
+    if (isActive()) {
+        checkBrowseMode();
+        if (m_hasRow) {
+            Row row;
+            if (readById(m_rowId, &row))
+                setCurrent(row);
+        }
+        Q_EMIT afterScroll();
+    }
+}
+
+void Table::setMasterSource(Table *master, const QString &linkField)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_linkField = linkField;
+    if (m_master)
+        connect(m_master, &Table::afterScroll, this, &Table::onMasterScroll);
+}
+
+// ---------------------------------------------------------------- open and close
+
+void Table::open()
+{
+    if (isActive())
+        return;
+    const TableDef &def = definition();
+    std::shared_ptr<Database> db = Engine::instance().database(m_alias);
+    db->checkTable(def);
+    m_db = db;
+    m_dirty = QVector<bool>(def.fields.size(), false);
+    m_values = QVector<QVariant>(def.fields.size());
+    setState(State::Browse);
+    first();
+}
+
+void Table::close()
+{
+    if (!isActive())
+        return;
+    Q_EMIT beforeClose();
+    releaseLock();
+    setNoRow();
+    m_db.reset();
+    setState(State::Inactive);
+    m_eof = m_bof = true;
+}
+
+void Table::requireActive() const
+{
+    if (!isActive())
+        throw EngineError(msg::closedDataset());
+}
+
+void Table::requireEditing() const
+{
+    requireActive();
+    if (!isEditing())
+        throw EngineError(msg::notEditing());
+}
+
+// ---------------------------------------------------------------- SQL pieces
+
+QString Table::selectList() const
+{
+    QStringList cols{q(kRowIdCol)};
+    for (const FieldDef &f : m_def->fields)
+        cols << q(f.name);
+    return cols.join(QLatin1String(", "));
+}
+
+QVariant Table::linkValue() const
+{
+    if (!m_master || !m_master->isActive() || m_master->isEmpty())
+        return {};
+    return m_master->value(m_linkField);
+}
+
+QString Table::filterSql() const
+{
+    if (!m_master)
+        return {};
+    if (linkValue().isNull())
+        return QStringLiteral("1 = 0");
+    return q(m_def->field(m_linkField) ? m_def->field(m_linkField)->name : m_linkField) + QStringLiteral(" = ?");
+}
+
+void Table::bindFilter(QSqlQuery &query) const
+{
+    if (m_master) {
+        const QVariant v = linkValue();
+        if (!v.isNull())
+            query.addBindValue(v);
+    }
+}
+
+QString Table::keyTuple() const
+{
+    QStringList cols;
+    for (const QString &f : m_order)
+        cols << q(Catalogue::keyColumn(f));
+    cols << q(kRowIdCol);
+    return u'(' + cols.join(QLatin1String(", ")) + u')';
+}
+
+QString Table::orderSql(bool descending) const
+{
+    QStringList cols;
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    for (const QString &f : m_order)
+        cols << q(Catalogue::keyColumn(f)) + dir;
+    cols << q(kRowIdCol) + dir;
+    return QStringLiteral(" ORDER BY ") + cols.join(QLatin1String(", "));
+}
+
+QVariant Table::keyFor(int fieldIndex, const QVariant &value) const
+{
+    const FieldDef &f = m_def->fields[fieldIndex];
+    switch (f.kind) {
+    case FieldKind::Number:
+        return value.isNull() ? QVariant(kNullNumberKey) : QVariant(value.toDouble());
+    case FieldKind::Date:
+        return value.isNull() ? QVariant(QString()) : QVariant(value.toString());
+    default:
+        return frenchSortKey(value.toString());
+    }
+}
+
+QVariantList Table::keysOf(const Row &row) const
+{
+    QVariantList keys;
+    for (const QString &f : m_order) {
+        const int i = m_def->fieldIndex(f);
+        keys << keyFor(i, row.values[i]);
+    }
+    keys << row.id;
+    return keys;
+}
+
+bool Table::fetchOne(QSqlQuery &query, Row *row) const
+{
+    if (!query.exec())
+        m_db->driver().fail(query);
+    if (!query.next()) {
+        query.finish();
+        return false;
+    }
+    row->id = query.value(0).toLongLong();
+    row->values.resize(m_def->fields.size());
+    for (int i = 0; i < m_def->fields.size(); ++i) {
+        QVariant v = query.value(i + 1);
+        if (m_def->fields[i].kind == FieldKind::Blob && !v.isNull())
+            v = QString::fromUtf8(v.toByteArray());
+        row->values[i] = v;
+    }
+    query.finish();
+    return true;
+}
+
+bool Table::readById(qint64 id, Row *row) const
+{
+    QSqlQuery query(m_db->sql());
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), q(m_def->sqlName()), q(kRowIdCol)));
+    query.addBindValue(id);
+    return fetchOne(query, row);
+}
+
+bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const
+{
+    QStringList where;
+    const QString filter = filterSql();
+    if (!filter.isEmpty())
+        where << filter;
+    QString tuple;
+    if (!keys.isEmpty()) {
+        QStringList cols, marks;
+        for (int i = 0; i < keys.size(); ++i) {
+            cols << (i < m_order.size() ? q(Catalogue::keyColumn(m_order[i])) : q(kRowIdCol));
+            marks << QStringLiteral("?");
+        }
+        where << QStringLiteral("(%1) %2 (%3)")
+                     .arg(cols.join(QLatin1String(", ")), QLatin1String(op), marks.join(QLatin1String(", ")));
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), q(m_def->sqlName()));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+    sql += orderSql(descending) + QStringLiteral(" LIMIT 1");
+    QSqlQuery query(m_db->sql());
+    query.prepare(sql);
+    bindFilter(query);
+    for (const QVariant &k : keys)
+        query.addBindValue(k);
+    return fetchOne(query, row);
+}
+
+// ---------------------------------------------------------------- current row
+
+void Table::setCurrent(const Row &row)
+{
+    m_hasRow = true;
+    m_rowId = row.id;
+    m_values = row.values;
+}
+
+void Table::setNoRow()
+{
+    m_hasRow = false;
+    m_rowId = 0;
+    if (m_def)
+        m_values = QVector<QVariant>(m_def->fields.size());
+}
+
+void Table::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    Q_EMIT stateChanged();
+}
+
+void Table::releaseLock()
+{
+    if (m_locked && m_db)
+        m_db->unlockRow(*m_def, m_lockedId);
+    m_locked = false;
+    m_lockedId = 0;
+}
+
+// ---------------------------------------------------------------- moves
+
+void Table::first()
+{
+    requireActive();
+    checkBrowseMode();
+    Row row;
+    if (seekFrom({}, "", false, &row))
+        setCurrent(row);
+    else
+        setNoRow();
+    m_bof = true;
+    m_eof = !m_hasRow;
+    Q_EMIT afterScroll();
+}
+
+void Table::last()
+{
+    requireActive();
+    checkBrowseMode();
+    Row row;
+    if (seekFrom({}, "", true, &row))
+        setCurrent(row);
+    else
+        setNoRow();
+    m_eof = true;
+    m_bof = !m_hasRow;
+    Q_EMIT afterScroll();
+}
+
+void Table::next()
+{
+    requireActive();
+    checkBrowseMode();
+    if (!m_hasRow) {
+        m_eof = true;
+        return;
+    }
+    Row current{m_rowId, m_values};
+    Row row;
+    if (seekFrom(keysOf(current), ">", false, &row)) {
+        setCurrent(row);
+        m_bof = m_eof = false;
+        Q_EMIT afterScroll();
+    } else {
+        m_eof = true;
+    }
+}
+
+void Table::prior()
+{
+    requireActive();
+    checkBrowseMode();
+    if (!m_hasRow) {
+        m_bof = true;
+        return;
+    }
+    Row current{m_rowId, m_values};
+    Row row;
+    if (seekFrom(keysOf(current), "<", true, &row)) {
+        setCurrent(row);
+        m_bof = m_eof = false;
+        Q_EMIT afterScroll();
+    } else {
+        m_bof = true;
+    }
+}
+
+int Table::recordCount() const
+{
+    requireActive();
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(m_def->sqlName()));
+    const QString filter = filterSql();
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filter;
+    QSqlQuery query(m_db->sql());
+    query.prepare(sql);
+    bindFilter(query);
+    if (!query.exec())
+        m_db->driver().fail(query);
+    const int n = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return n;
+}
+
+void Table::refresh()
+{
+    requireActive();
+    checkBrowseMode();
+    Row row;
+    if (m_hasRow && readById(m_rowId, &row)) {
+        setCurrent(row);
+    } else if (m_hasRow) {
+        // The row went away: stand on the row that now follows its place, or the last one.
+        Row gone{m_rowId, m_values};
+        if (seekFrom(keysOf(gone), ">", false, &row) || seekFrom({}, "", true, &row))
+            setCurrent(row);
+        else
+            setNoRow();
+    } else if (seekFrom({}, "", false, &row)) {
+        setCurrent(row);
+    }
+    m_eof = m_bof = !m_hasRow;
+    Q_EMIT afterScroll();
+}
+
+bool Table::findKey(const QVariantList &values)
+{
+    requireActive();
+    checkBrowseMode();
+    if (values.isEmpty() || values.size() > m_order.size())
+        return false;
+    QStringList where;
+    const QString filter = filterSql();
+    if (!filter.isEmpty())
+        where << filter;
+    QVariantList keys;
+    for (int i = 0; i < values.size(); ++i) {
+        const int fi = m_def->fieldIndex(m_order[i]);
+        where << q(Catalogue::keyColumn(m_order[i])) + QStringLiteral(" = ?");
+        keys << keyFor(fi, normalise(fi, values[i]));
+    }
+    QSqlQuery query(m_db->sql());
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
+                      .arg(selectList(), q(m_def->sqlName()), where.join(QLatin1String(" AND ")), orderSql(false)));
+    bindFilter(query);
+    for (const QVariant &k : keys)
+        query.addBindValue(k);
+    Row row;
+    if (!fetchOne(query, &row))
+        return false;
+    setCurrent(row);
+    m_bof = m_eof = false;
+    Q_EMIT afterScroll();
+    return true;
+}
+
+void Table::findNearest(const QVariantList &values)
+{
+    requireActive();
+    checkBrowseMode();
+    QVariantList keys;
+    for (int i = 0; i < values.size() && i < m_order.size(); ++i) {
+        const int fi = m_def->fieldIndex(m_order[i]);
+        keys << keyFor(fi, normalise(fi, values[i]));
+    }
+    Row row;
+    if (seekFrom(keys, ">=", false, &row) || seekFrom({}, "", true, &row))
+        setCurrent(row);
+    else
+        setNoRow();
+    m_bof = m_eof = false;
+    if (!m_hasRow)
+        m_bof = m_eof = true;
+    Q_EMIT afterScroll();
+}
+
+bool Table::locate(const QString &field, const QVariant &value)
+{
+    requireActive();
+    checkBrowseMode();
+    const int fi = fieldIndexOrThrow(field);
+    const QVariant wanted = normalise(fi, value);
+    QStringList where;
+    const QString filter = filterSql();
+    if (!filter.isEmpty())
+        where << filter;
+    where << (wanted.isNull() ? q(m_def->fields[fi].name) + QStringLiteral(" IS NULL")
+                              : q(m_def->fields[fi].name) + QStringLiteral(" = ?"));
+    QSqlQuery query(m_db->sql());
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
+                      .arg(selectList(), q(m_def->sqlName()), where.join(QLatin1String(" AND ")), orderSql(false)));
+    bindFilter(query);
+    if (!wanted.isNull())
+        query.addBindValue(m_def->fields[fi].kind == FieldKind::Blob ? QVariant(wanted.toString().toUtf8()) : wanted);
+    Row row;
+    if (!fetchOne(query, &row))
+        return false;
+    setCurrent(row);
+    m_bof = m_eof = false;
+    Q_EMIT afterScroll();
+    return true;
+}
+
+void Table::onMasterScroll()
+{
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    first();
+}
+
+// ---------------------------------------------------------------- editing
+
+void Table::edit()
+{
+    requireActive();
+    if (isEditing())
+        return;
+    if (m_readOnly)
+        throw EngineError(msg::readOnly(m_def->name));
+    if (!m_hasRow) {
+        // Another program may have added the row since we last looked.
+        Row row;
+        if (seekFrom({}, "", false, &row)) {
+            setCurrent(row);
+            m_bof = true;
+            m_eof = false;
+        } else {
+            insert();
+            return;
+        }
+    }
+    m_db->lockRow(*m_def, m_rowId);
+    m_locked = true;
+    m_lockedId = m_rowId;
+    Row row;
+    if (!readById(m_rowId, &row)) {
+        releaseLock();
+        throw EngineError(msg::rowDeleted(m_def->name));
+    }
+    setCurrent(row);
+    m_saved = m_values;
+    m_dirty.fill(false);
+    m_modified = false;
+    setState(State::Edit);
+    Q_EMIT afterScroll();
+}
+
+void Table::insert()
+{
+    requireActive();
+    if (m_readOnly)
+        throw EngineError(msg::readOnly(m_def->name));
+    checkBrowseMode();
+    m_prevHadRow = m_hasRow;
+    m_prevRowId = m_rowId;
+    m_saved = m_values;
+    m_values = QVector<QVariant>(m_def->fields.size());
+    m_dirty.fill(false);
+    m_modified = false;
+    if (m_master) {
+        const int li = m_def->fieldIndex(m_linkField);
+        const QVariant link = linkValue();
+        if (li >= 0 && !link.isNull()) {
+            m_values[li] = link;
+            m_dirty[li] = true;
+        }
+    }
+    setState(State::Insert);
+    Q_EMIT afterScroll();
+}
+
+void Table::post()
+{
+    requireEditing();
+    for (int i = 0; i < m_def->fields.size(); ++i) {
+        const FieldDef &f = m_def->fields[i];
+        if (f.required && (m_values[i].isNull() || m_values[i].toString().isEmpty()))
+            throw EngineError(msg::required(f.name));
+    }
+    Driver &driver = m_db->driver();
+    QStringList keyed;
+    for (const QStringList &index : m_def->indexes)
+        for (const QString &f : index)
+            if (!keyed.contains(f))
+                keyed << f;
+    auto storedValue = [&](int i) -> QVariant {
+        const QVariant &v = m_values[i];
+        if (m_def->fields[i].kind == FieldKind::Blob && !v.isNull())
+            return v.toString().toUtf8();
+        return v;
+    };
+
+    if (m_state == State::Edit) {
+        if (m_modified) {
+            QStringList sets;
+            QVariantList binds;
+            for (int i = 0; i < m_def->fields.size(); ++i) {
+                if (!m_dirty[i])
+                    continue;
+                sets << q(m_def->fields[i].name) + QStringLiteral(" = ?");
+                binds << storedValue(i);
+                if (keyed.contains(m_def->fields[i].name)) {
+                    sets << q(Catalogue::keyColumn(m_def->fields[i].name)) + QStringLiteral(" = ?");
+                    binds << keyFor(i, m_values[i]);
+                }
+            }
+            QSqlQuery query(m_db->sql());
+            query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                              .arg(q(m_def->sqlName()), sets.join(QLatin1String(", ")), q(kRowIdCol)));
+            for (const QVariant &b : binds)
+                query.addBindValue(b);
+            query.addBindValue(m_rowId);
+            if (!query.exec()) {
+                const QString err = query.lastError().text();
+                if (err.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)
+                    || err.contains(QLatin1String("unique"), Qt::CaseInsensitive))
+                    throw EngineError(msg::keyViolation(m_def->name));
+                driver.fail(query);
+            }
+        }
+        releaseLock();
+    } else {
+        QStringList cols;
+        QVariantList values;
+        for (int i = 0; i < m_def->fields.size(); ++i) {
+            if (m_values[i].isNull())
+                continue;
+            cols << m_def->fields[i].name;
+            values << storedValue(i);
+        }
+        for (const QString &f : keyed) {
+            const int i = m_def->fieldIndex(f);
+            cols << Catalogue::keyColumn(f);
+            values << keyFor(i, m_values[i]);
+        }
+        qint64 id = 0;
+        if (m_def->singleRow) {
+            // A counter table holds one row: two programs that found it empty cannot both add one.
+            driver.beginWrite();
+            try {
+                QSqlQuery count(m_db->sql());
+                if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(m_def->sqlName()))))
+                    driver.fail(count);
+                const bool empty = count.next() && count.value(0).toInt() == 0;
+                count.finish();
+                if (!empty)
+                    throw LockError(msg::locked(m_def->name));
+                id = driver.insertRow(m_def->sqlName(), cols, values);
+                driver.commit();
+            } catch (...) {
+                driver.rollback();
+                throw;
+            }
+        } else {
+            id = driver.insertRow(m_def->sqlName(), cols, values);
+        }
+        m_rowId = id;
+        m_hasRow = true;
+    }
+    Row row;
+    if (readById(m_rowId, &row))
+        setCurrent(row);
+    m_saved.clear();
+    m_dirty.fill(false);
+    m_modified = false;
+    m_bof = m_eof = false;
+    setState(State::Browse);
+    Q_EMIT afterPost();
+    Q_EMIT afterScroll();
+}
+
+void Table::cancel()
+{
+    if (!isEditing())
+        return;
+    const State was = m_state;
+    releaseLock();
+    setState(State::Browse);
+    if (was == State::Insert) {
+        Row row;
+        if (m_prevHadRow && readById(m_prevRowId, &row))
+            setCurrent(row);
+        else if (seekFrom({}, "", false, &row))
+            setCurrent(row);
+        else
+            setNoRow();
+    } else {
+        m_values = m_saved;
+    }
+    m_saved.clear();
+    m_dirty.fill(false);
+    m_modified = false;
+    m_eof = m_bof = !m_hasRow;
+    Q_EMIT afterScroll();
+}
+
+void Table::checkBrowseMode()
+{
+    if (!isEditing())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Table::deleteRecord()
+{
+    requireActive();
+    if (m_readOnly)
+        throw EngineError(msg::readOnly(m_def->name));
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (!m_hasRow)
+        throw EngineError(msg::emptyDataset());
+    const Row gone{m_rowId, m_state == State::Edit && !m_saved.isEmpty() ? m_saved : m_values};
+    const bool ownLock = m_locked;
+    if (!ownLock) {
+        m_db->lockRow(*m_def, m_rowId);
+        m_locked = true;
+        m_lockedId = m_rowId;
+    }
+    QSqlQuery query(m_db->sql());
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_def->sqlName()), q(kRowIdCol)));
+    query.addBindValue(m_rowId);
+    const bool ok = query.exec();
+    releaseLock();
+    if (!ok)
+        m_db->driver().fail(query);
+    setState(State::Browse);
+    m_modified = false;
+    m_dirty.fill(false);
+    m_saved.clear();
+    Row row;
+    if (seekFrom(keysOf(gone), ">", false, &row) || seekFrom(keysOf(gone), "<", true, &row))
+        setCurrent(row);
+    else
+        setNoRow();
+    m_eof = m_bof = !m_hasRow;
+    Q_EMIT afterScroll();
+}
+
+// ---------------------------------------------------------------- fields
+
+int Table::fieldIndexOrThrow(const QString &field) const
+{
+    const int i = definition().fieldIndex(field);
+    if (i < 0)
+        throw EngineError(msg::fieldNotFound(field));
+    return i;
+}
+
+QVariant Table::normalise(int fieldIndex, const QVariant &value) const
+{
+    const FieldDef &f = m_def->fields[fieldIndex];
+    if (value.isNull())
+        return {};
+    switch (f.kind) {
+    case FieldKind::Alpha: {
+        QString s = value.toString();
+        if (f.size > 0 && s.size() > f.size)
+            s.truncate(f.size);
+        if (s.isEmpty())
+            return {};
+        return s;
+    }
+    case FieldKind::Number: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return {};
+            bool ok = false;
+            double d = QLocale::c().toDouble(s, &ok);
+            if (!ok)
+                d = QLocale::c().toDouble(QString(s).replace(u',', u'.'), &ok);
+            if (!ok)
+                throw platform::ConversionError(msg::notFloat(value.toString(), f.name));
+            return d;
+        }
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            throw platform::ConversionError(msg::notFloat(value.toString(), f.name));
+        return d;
+    }
+    case FieldKind::Date: {
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().isValid() ? QVariant(value.toDate().toString(Qt::ISODate)) : QVariant();
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return {};
+        QDate d = QDate::fromString(s, Qt::ISODate);
+        if (!d.isValid())
+            d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            throw platform::ConversionError(msg::notDate(s));
+        return d.toString(Qt::ISODate);
+    }
+    case FieldKind::Graphic:
+        return value.toByteArray();
+    case FieldKind::Memo:
+    case FieldKind::Blob:
+        return value.toString().isEmpty() ? QVariant() : QVariant(value.toString());
+    }
+    return value;
+}
+
+QVariant Table::value(const QString &field) const
+{
+    requireActive();
+    const int i = fieldIndexOrThrow(field);
+    const QVariant &v = m_values[i];
+    if (v.isNull())
+        return {};
+    switch (m_def->fields[i].kind) {
+    case FieldKind::Number:
+        return v.toDouble();
+    case FieldKind::Date:
+        return QDate::fromString(v.toString(), Qt::ISODate);
+    case FieldKind::Graphic:
+        return v.toByteArray();
+    default:
+        return v.toString();
+    }
+}
+
+void Table::setValue(const QString &field, const QVariant &value)
+{
+    requireEditing();
+    const int i = fieldIndexOrThrow(field);
+    const QVariant v = normalise(i, value);
+    if (v == m_values[i] && v.isNull() == m_values[i].isNull())
+        return;
+    m_values[i] = v;
+    m_dirty[i] = true;
+    m_modified = true;
+    Q_EMIT fieldChanged(m_def->fields[i].name);
+}
+
+bool Table::isNull(const QString &field) const
+{
+    requireActive();
+    return m_values[fieldIndexOrThrow(field)].isNull();
+}
+
+QString Table::numberText(double v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qint64>(v));
+    return QLocale::c().toString(v, 'g', 15);
+}
+
+QString Table::asString(const QString &field) const
+{
+    requireActive();
+    const int i = fieldIndexOrThrow(field);
+    const QVariant &v = m_values[i];
+    if (v.isNull())
+        return {};
+    switch (m_def->fields[i].kind) {
+    case FieldKind::Number:
+        return numberText(v.toDouble());
+    case FieldKind::Date:
+        return QDate::fromString(v.toString(), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldKind::Graphic:
+        return QString::fromLatin1(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+void Table::setAsString(const QString &field, const QString &text)
+{
+    setValue(field, text);
+}
+
+double Table::asFloat(const QString &field) const
+{
+    requireActive();
+    const int i = fieldIndexOrThrow(field);
+    const QVariant &v = m_values[i];
+    if (v.isNull())
+        return 0.0;
+    if (m_def->fields[i].kind == FieldKind::Number)
+        return v.toDouble();
+    bool ok = false;
+    const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+    if (!ok)
+        throw platform::ConversionError(msg::notFloat(v.toString(), m_def->fields[i].name));
+    return d;
+}
+
+int Table::asInteger(const QString &field) const
+{
+    requireActive();
+    const int i = fieldIndexOrThrow(field);
+    const QVariant &v = m_values[i];
+    if (v.isNull())
+        return 0;
+    if (m_def->fields[i].kind == FieldKind::Number)
+        return static_cast<int>(std::llround(v.toDouble()));
+    bool ok = false;
+    const int n = v.toString().trimmed().toInt(&ok);
+    if (!ok)
+        throw platform::ConversionError(msg::notInteger(v.toString()));
+    return n;
+}
+
+QDate Table::asDate(const QString &field) const
+{
+    requireActive();
+    const int i = fieldIndexOrThrow(field);
+    const QVariant &v = m_values[i];
+    if (v.isNull())
+        return {};
+    return QDate::fromString(v.toString(), Qt::ISODate);
+}
+
+void Table::setAsDate(const QString &field, const QDate &date)
+{
+    setValue(field, date.isValid() ? QVariant(date) : QVariant());
+}
+
+QStringList Table::lines(const QString &field) const
+{
+    return platform::splitLines(asString(field));
+}
+
+void Table::setLines(const QString &field, const QStringList &lines)
+{
+    setValue(field, lines.join(QLatin1String("\r\n")));
+}
+
+void Table::saveToFile(const QString &field, const QString &path) const
+{
+    if (!platform::writeTextFile(path, asString(field)))
+        throw EngineError(msg::engine(QStringLiteral("Impossible d'écrire le fichier %1").arg(path)));
+}
+
+void Table::loadFromFile(const QString &field, const QString &path)
+{
+    QString text;
+    if (!platform::readTextFile(path, &text))
+        throw EngineError(msg::engine(QStringLiteral("Impossible de lire le fichier %1").arg(path)));
+    setValue(field, text);
+}
+
+} // namespace store

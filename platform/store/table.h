@@ -1,0 +1,161 @@
+#pragma once
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+#include "catalogue.h"
+
+namespace store {
+
+class Database;
+
+// A cursor on a live table, positioned by key: the dataset that windows and data-aware
+// controls work on. Moves read one row; rows that other programs change show after Refresh.
+class Table : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Table(QObject *parent = nullptr);
+    Table(const QString &aliasName, const QString &tableName, QObject *parent = nullptr);
+    ~Table() override;
+
+    // Alias and table change only while the table is closed.
+    void setAliasName(const QString &alias);
+    QString aliasName() const { return m_alias; }
+    void setTableName(const QString &table);
+    QString tableName() const { return m_tableName; }
+    const TableDef &definition() const; // the catalogue entry; throws when the name is unknown
+
+    // The current order: a field list "A;B;C" naming one of the table's indexes; empty is record order.
+    void setIndexFieldNames(const QString &fields);
+    QString indexFieldNames() const { return m_order.join(u';'); }
+
+    // Master-detail: this table shows only the rows whose link field equals the master's.
+    void setMasterSource(Table *master, const QString &linkField = QStringLiteral("N°Dossier"));
+    Table *masterSource() const { return m_master; }
+
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    void open();
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+
+    // Moves.
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return !m_hasRow && m_state != State::Insert; }
+    int recordCount() const;
+    void refresh();
+    // Exact seek on the current order's key values; not found leaves the position unchanged.
+    bool findKey(const QVariantList &values);
+    // The first row whose key is not less than the values (a prefix of the key); past the end: the last row.
+    void findNearest(const QVariantList &values);
+    // The first row (in the current order) whose field equals the value; the order does not change.
+    bool locate(const QString &field, const QVariant &value);
+
+    // Editing.
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    void edit();   // locks the row and re-reads it; on an empty table, inserts
+    void insert(); // a new row; a detail fills its link field from the master
+    void append() { insert(); }
+    void post();   // required fields must have a value; the row stays in edit mode when refused
+    void cancel();
+    void deleteRecord();
+    void checkBrowseMode(); // posts a pending edit
+    bool isModified() const { return m_modified; }
+
+    // Fields by name, any spelling.
+    QVariant value(const QString &field) const;
+    void setValue(const QString &field, const QVariant &value);
+    bool isNull(const QString &field) const;
+    void clearField(const QString &field) { setValue(field, QVariant()); }
+    QString asString(const QString &field) const; // a whole number reads without decimals
+    void setAsString(const QString &field, const QString &text);
+    double asFloat(const QString &field) const;
+    void setAsFloat(const QString &field, double v) { setValue(field, v); }
+    int asInteger(const QString &field) const;
+    QDate asDate(const QString &field) const;
+    void setAsDate(const QString &field, const QDate &date);
+    QStringList lines(const QString &field) const;
+    void setLines(const QString &field, const QStringList &lines);
+    void saveToFile(const QString &field, const QString &path) const;
+    void loadFromFile(const QString &field, const QString &path);
+
+    // The row identity of the current row (0 when none), for tests and tools.
+    qint64 rowId() const { return m_hasRow ? m_rowId : 0; }
+
+    // Number text as the engine shows it: whole values without decimals, a point otherwise.
+    static QString numberText(double v);
+
+Q_SIGNALS:
+    void afterScroll();        // the current row changed: open, move, refresh, post, cancel, delete
+    void stateChanged();       // browse / edit / insert / inactive
+    void fieldChanged(const QString &field);
+    void afterPost();
+    void beforeClose();
+
+private:
+    struct Row {
+        qint64 id = 0;
+        QVector<QVariant> values;
+    };
+    int fieldIndexOrThrow(const QString &field) const;
+    void requireActive() const;
+    void requireEditing() const;
+    QVariant keyFor(int fieldIndex, const QVariant &value) const;
+    QVariantList keysOf(const Row &row) const;
+    QString selectList() const;
+    QString filterSql() const;
+    void bindFilter(QSqlQuery &q) const;
+    QString orderSql(bool descending) const;
+    QString keyTuple() const;
+    bool fetchOne(QSqlQuery &q, Row *row) const;
+    bool readById(qint64 id, Row *row) const;
+    bool seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const;
+    void setCurrent(const Row &row);
+    void setNoRow();
+    void setState(State s);
+    void releaseLock();
+    void onMasterScroll();
+    QVariant normalise(int fieldIndex, const QVariant &value) const;
+    QVariant linkValue() const;
+
+    QString m_alias;
+    QString m_tableName;
+    const TableDef *m_def = nullptr;
+    std::shared_ptr<Database> m_db;
+    QStringList m_order;          // canonical field names of the current order
+    QPointer<Table> m_master;
+    QString m_linkField;
+    bool m_readOnly = false;
+
+    State m_state = State::Inactive;
+    bool m_hasRow = false;
+    qint64 m_rowId = 0;
+    QVector<QVariant> m_values;   // current row (or edit buffer)
+    QVector<QVariant> m_saved;    // the row as read, while editing
+    QVector<bool> m_dirty;
+    bool m_modified = false;
+    bool m_locked = false;
+    qint64 m_lockedId = 0;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_prevHadRow = false;    // insert: was there a current row before
+    qint64 m_prevRowId = 0;
+};
+
+} // namespace store

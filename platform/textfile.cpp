@@ -1,0 +1,131 @@
+#include "textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace platform {
+
+namespace {
+// 0x80..0x9F of Windows-1252; 0 marks the five unassigned bytes (kept as the C1 code point).
+const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar *d = out.data();
+    for (int i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
+            d[i] = QChar(kHigh[b - 0x80]);
+        else
+            d[i] = QChar(b);
+    }
+    return out;
+}
+
+QByteArray encodeWindows1252(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || (u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] == 0)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char mapped = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kHigh[i] == u) {
+                mapped = static_cast<char>(0x80 + i);
+                break;
+            }
+        out.append(mapped);
+    }
+    return out;
+}
+
+QString decodeTextFile(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(bytes.mid(3));
+        if (!utf8.hasError())
+            return text;
+    }
+    return decodeWindows1252(bytes);
+}
+
+bool readTextFile(const QString &path, QString *text)
+{
+    QFile f(findFileNoCase(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *text = decodeTextFile(f.readAll());
+    return true;
+}
+
+bool writeTextFile(const QString &path, const QString &text)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(encodeWindows1252(text));
+    return f.commit();
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    int start = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines << text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QString joinLines(const QStringList &lines)
+{
+    QString out;
+    for (const QString &l : lines) {
+        out += l;
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+QString findFileNoCase(const QString &path)
+{
+    QFileInfo info(path);
+    if (info.exists())
+        return path;
+    QDir dir = info.dir();
+    if (!dir.exists())
+        return path;
+    const QString wanted = info.fileName();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &e : entries)
+        if (e.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return path;
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Text files of the practice use the Windows-1252 code page; a file that starts with the
+// UTF-8 byte-order mark and is valid UTF-8 is read as UTF-8.
+QString decodeWindows1252(const QByteArray &bytes);
+QByteArray encodeWindows1252(const QString &text); // characters outside the code page become '?'
+QString decodeTextFile(const QByteArray &bytes);
+
+// Whole-file helpers; lines are split on CR LF, LF or CR and written with CR LF.
+bool readTextFile(const QString &path, QString *text);
+bool writeTextFile(const QString &path, const QString &text);
+QStringList splitLines(const QString &text);
+QString joinLines(const QStringList &lines);
+
+// Finds a file in its folder without regard to case; returns the path as it exists,
+// or the path as given when no file matches.
+QString findFileNoCase(const QString &path);
+
+} // namespace platform

@@ -1,0 +1,103 @@
+// A second program on the same practice, for the tests that need real processes side by side.
+//   store_worker ALIASES newfiles N    takes N new file numbers and inserts a register row for each
+//   store_worker ALIASES hold NUMBER   edits that register row, says "LOCKED" and waits for a line
+//                                      on its input: "post" writes and posts, anything else cancels
+//   store_worker ALIASES edit NUMBER   tries to edit that row, says "OK" or the engine's text
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/store/engine.h"
+#include "platform/store/table.h"
+
+namespace {
+const QString kNo = QStringLiteral("N°Dossier");
+
+int newFiles(int count)
+{
+    store::Table numero(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"));
+    store::Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    donnees.setIndexFieldNames(QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier"));
+    donnees.open();
+    QTextStream out(stdout);
+    for (int i = 0; i < count; ++i) {
+        double number = 0;
+        for (;;) {
+            try {
+                numero.close();
+                numero.open();
+                numero.edit();
+                numero.setAsFloat(kNo, numero.asFloat(kNo) + 1);
+                numero.post();
+                number = numero.asFloat(kNo);
+                break;
+            } catch (const store::LockError &) {
+                numero.cancel();
+                QThread::usleep(200);
+            }
+        }
+        donnees.insert();
+        donnees.setAsString(QStringLiteral("Nom"), QStringLiteral("WORKER"));
+        donnees.setAsString(QStringLiteral("Prénom"), QStringLiteral("P%1").arg(QCoreApplication::applicationPid()));
+        donnees.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("WORKER P"));
+        donnees.setAsFloat(kNo, number);
+        donnees.setAsFloat(QStringLiteral("Année"), 1970);
+        donnees.post();
+        out << static_cast<qint64>(number) << '\n';
+        out.flush();
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4)
+        return 2;
+    store::Engine::instance().setAliasesFile(args[1]);
+    QTextStream out(stdout);
+    try {
+        if (args[2] == QLatin1String("newfiles"))
+            return newFiles(args[3].toInt());
+        store::Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        donnees.open();
+        if (!donnees.locate(kNo, args[3].toDouble())) {
+            out << "NOTFOUND\n";
+            return 3;
+        }
+        if (args[2] == QLatin1String("edit")) {
+            try {
+                donnees.edit();
+                donnees.cancel();
+                out << "OK\n";
+            } catch (const platform::Error &e) {
+                out << QString(e.message()).replace(u'\n', u' ') << '\n';
+            }
+            return 0;
+        }
+        if (args[2] == QLatin1String("hold")) {
+            donnees.edit();
+            donnees.setAsString(QStringLiteral("Profession"), QStringLiteral("HELD"));
+            out << "LOCKED\n";
+            out.flush();
+            std::string line;
+            std::getline(std::cin, line);
+            if (line == "post")
+                donnees.post();
+            else
+                donnees.cancel();
+            out << "DONE\n";
+            return 0;
+        }
+    } catch (const platform::Error &e) {
+        out << "ERROR " << e.message() << '\n';
+        return 1;
+    }
+    return 2;
+}

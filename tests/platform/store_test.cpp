@@ -1,0 +1,376 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/store/catalogue.h"
+#include "platform/store/engine.h"
+#include "platform/store/sortkey.h"
+#include "platform/store/table.h"
+#include "support/testsupport.h"
+
+using store::Table;
+using testing_kavio::Practice;
+
+namespace {
+
+const QString kNo = QStringLiteral("N°Dossier");
+const QString kRegisterOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
+
+void addPatient(Table &t, const QString &nom, const QString &prenom, double number, double annee = 1960)
+{
+    t.insert();
+    t.setAsString(QStringLiteral("Nom"), nom);
+    t.setAsString(QStringLiteral("Prénom"), prenom);
+    t.setAsString(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
+    t.setAsFloat(kNo, number);
+    t.setAsFloat(QStringLiteral("Année"), annee);
+    t.post();
+}
+
+QStringList walk(Table &t, const QString &field = QStringLiteral("NomPrénom"))
+{
+    QStringList out;
+    t.first();
+    while (!t.eof()) {
+        out << t.asString(field);
+        t.next();
+    }
+    return out;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    Practice practice;
+};
+
+} // namespace
+
+TEST(Catalogue, NamesResolveWithoutRegardToCase)
+{
+    const auto &c = store::Catalogue::instance();
+    EXPECT_EQ(c.tablesOfAlias(QStringLiteral("kavio")).size(), 28);
+    EXPECT_EQ(c.tablesOfAlias(QStringLiteral("Agenda")).size(), 2);
+    for (const char *spelling : {"Donnees.DB", "donnees.db", "DONNEES", "donnees"})
+        EXPECT_EQ(c.table(QString::fromUtf8(spelling)), c.table(QStringLiteral("donnees.db"))) << spelling;
+    EXPECT_EQ(c.table(QStringLiteral("Consarch.db")), c.table(QStringLiteral("CONSARCH.DB")));
+    EXPECT_EQ(c.table(QStringLiteral("nosuch.db")), nullptr);
+    const store::TableDef *ante = c.table(QStringLiteral("Ante.db"));
+    ASSERT_NE(ante, nullptr);
+    EXPECT_NE(ante->field(QStringLiteral("ANTÉCÉDENTS MÉDICAUX")), nullptr);
+    EXPECT_EQ(c.table(QStringLiteral("CALEND.DB"))->fields.size(), 35);
+}
+
+TEST(SortKey, FrenchRuleIgnoresCaseAndAccents)
+{
+    EXPECT_EQ(store::frenchSortKey(QStringLiteral("Émile")), store::frenchSortKey(QStringLiteral("EMILE")));
+    EXPECT_EQ(store::frenchSortKey(QStringLiteral("cœur")), QStringLiteral("COEUR"));
+    EXPECT_LT(store::frenchSortKey(QStringLiteral("DUPONT ANNE")), store::frenchSortKey(QStringLiteral("DUPONTEL A")));
+    EXPECT_EQ(store::asciiLower(QStringLiteral("ÉCOLE Abc")), QStringLiteral("École abc"));
+}
+
+TEST_F(StoreTest, FirstFileNumberFromEmptyCounterIsOneAndLeavesOneRow)
+{
+    Table numero(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"));
+    numero.open();
+    EXPECT_TRUE(numero.isEmpty());
+    numero.edit(); // on an empty table, edit inserts
+    EXPECT_EQ(numero.state(), Table::State::Insert);
+    EXPECT_EQ(numero.asFloat(kNo), 0.0);
+    numero.setAsFloat(kNo, numero.asFloat(kNo) + 1);
+    numero.post();
+    EXPECT_EQ(numero.asString(kNo), QStringLiteral("1"));
+    numero.close();
+    numero.open();
+    numero.edit();
+    EXPECT_EQ(numero.state(), Table::State::Edit);
+    numero.setAsFloat(kNo, numero.asFloat(kNo) + 1);
+    numero.post();
+    EXPECT_EQ(numero.recordCount(), 1);
+    EXPECT_EQ(numero.asString(kNo), QStringLiteral("2"));
+}
+
+TEST_F(StoreTest, RegisterOrderSeekAndLocate)
+{
+    Table t(QStringLiteral("Kavio"), QStringLiteral("Donnees.DB"));
+    t.setIndexFieldNames(kRegisterOrder);
+    t.open();
+    addPatient(t, QStringLiteral("MARTIN"), QStringLiteral("Paul"), 1);
+    addPatient(t, QStringLiteral("ÉLOI"), QStringLiteral("Anne"), 2);
+    addPatient(t, QStringLiteral("DURAND"), QStringLiteral("Zoé"), 3);
+    addPatient(t, QStringLiteral("DURAND"), QStringLiteral("Alain"), 4);
+    addPatient(t, QStringLiteral("ZOLA"), QStringLiteral("Emile"), 5);
+
+    EXPECT_EQ(walk(t), (QStringList{"DURAND Alain", "DURAND Zoé", "ÉLOI Anne", "MARTIN Paul", "ZOLA Emile"}));
+    EXPECT_EQ(t.recordCount(), 5);
+
+    // Prior from the end walks back; bof at the first row.
+    t.last();
+    EXPECT_TRUE(t.eof());
+    QStringList back;
+    while (!t.bof()) {
+        back << t.asString(QStringLiteral("Nom"));
+        t.prior();
+    }
+    EXPECT_EQ(back, (QStringList{"ZOLA", "MARTIN", "ÉLOI", "DURAND", "DURAND"}));
+
+    // Nearest seek on a prefix, accent- and case-insensitive; past the end lands on the last row.
+    t.findNearest({QStringLiteral("eloi")});
+    EXPECT_EQ(t.asString(QStringLiteral("Nom")), QStringLiteral("ÉLOI"));
+    t.findNearest({QStringLiteral("DURAND Z")});
+    EXPECT_EQ(t.asString(QStringLiteral("Prénom")), QStringLiteral("Zoé"));
+    t.findNearest({QStringLiteral("ZZZ")});
+    EXPECT_EQ(t.asString(QStringLiteral("Nom")), QStringLiteral("ZOLA"));
+
+    // Exact seek: not found keeps the position.
+    EXPECT_TRUE(t.findKey({QStringLiteral("MARTIN Paul")}));
+    EXPECT_EQ(t.asString(kNo), QStringLiteral("1"));
+    EXPECT_FALSE(t.findKey({QStringLiteral("MARTIN Pierre")}));
+    EXPECT_EQ(t.asString(kNo), QStringLiteral("1"));
+
+    // Locate by number does not change the order.
+    EXPECT_TRUE(t.locate(kNo, 3));
+    EXPECT_EQ(t.asString(QStringLiteral("NomPrénom")), QStringLiteral("DURAND Zoé"));
+    t.next();
+    EXPECT_EQ(t.asString(QStringLiteral("NomPrénom")), QStringLiteral("ÉLOI Anne"));
+    EXPECT_FALSE(t.locate(kNo, 99));
+    EXPECT_EQ(t.asString(QStringLiteral("NomPrénom")), QStringLiteral("ÉLOI Anne"));
+}
+
+TEST_F(StoreTest, RequiredFieldRefusedAndRowStaysInEdit)
+{
+    Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    t.open();
+    t.insert();
+    t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Jean"));
+    t.setAsFloat(kNo, 7);
+    t.setAsFloat(QStringLiteral("Année"), 1950);
+    try {
+        t.post();
+        FAIL() << "post accepted an empty required field";
+    } catch (const store::EngineError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Le champ 'Nom' doit avoir une valeur"));
+    }
+    EXPECT_EQ(t.state(), Table::State::Insert);
+    t.setAsString(QStringLiteral("Nom"), QStringLiteral("VALJEAN"));
+    t.post();
+    EXPECT_EQ(t.state(), Table::State::Browse);
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+TEST_F(StoreTest, FieldConversions)
+{
+    Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    t.open();
+    t.insert();
+    t.setAsString(kNo, QStringLiteral("12"));
+    t.setAsString(QStringLiteral("Jour"), QStringLiteral("2.5"));
+    EXPECT_EQ(t.asString(kNo), QStringLiteral("12"));
+    EXPECT_EQ(t.asString(QStringLiteral("Jour")), QStringLiteral("2.5"));
+    EXPECT_THROW(t.setAsString(QStringLiteral("Mois"), QStringLiteral("douze")), platform::ConversionError);
+    t.setAsString(QStringLiteral("Nom"), QString(80, u'X'));
+    EXPECT_EQ(t.asString(QStringLiteral("Nom")).size(), 50);
+    t.setLines(QStringLiteral("Adresse"), {QStringLiteral("1 rue de la Paix"), QStringLiteral("75002 Paris")});
+    EXPECT_EQ(t.lines(QStringLiteral("Adresse")),
+              (QStringList{QStringLiteral("1 rue de la Paix"), QStringLiteral("75002 Paris")}));
+    EXPECT_THROW(t.asString(QStringLiteral("Inconnu")), store::EngineError);
+    t.cancel();
+    EXPECT_THROW(t.setAsString(QStringLiteral("Nom"), QStringLiteral("X")), store::EngineError);
+}
+
+TEST_F(StoreTest, MasterDetailShowsOnlyLinkedRowsAndInsertFillsLink)
+{
+    Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    reg.setIndexFieldNames(kRegisterOrder);
+    reg.open();
+    addPatient(reg, QStringLiteral("AUBRY"), QStringLiteral("Luc"), 10);
+    addPatient(reg, QStringLiteral("BLANC"), QStringLiteral("Marie"), 11);
+
+    Table consult(QStringLiteral("Kavio"), QStringLiteral("Consult.db"));
+    consult.setIndexFieldNames(kNo);
+    consult.setMasterSource(&reg);
+    consult.setReadOnly(false);
+    consult.open();
+
+    reg.first(); // AUBRY, no clinical row yet: an empty memo and no row created
+    EXPECT_TRUE(consult.isEmpty());
+    EXPECT_EQ(consult.asString(QStringLiteral("Consultation")), QString());
+    EXPECT_EQ(consult.recordCount(), 0);
+
+    consult.insert();
+    EXPECT_EQ(consult.asString(kNo), QStringLiteral("10"));
+    consult.setLines(QStringLiteral("Consultation"), {QStringLiteral("Date du jour ?")});
+    consult.post();
+
+    reg.next(); // BLANC
+    EXPECT_TRUE(consult.isEmpty());
+    reg.prior();
+    EXPECT_EQ(consult.lines(QStringLiteral("Consultation")), QStringList{QStringLiteral("Date du jour ?")});
+
+    Table all(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+    all.open();
+    EXPECT_EQ(all.recordCount(), 1);
+}
+
+TEST_F(StoreTest, DeleteLeavesOtherRowsAndMovesToNext)
+{
+    Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    reg.setIndexFieldNames(kRegisterOrder);
+    reg.open();
+    addPatient(reg, QStringLiteral("A"), QStringLiteral("Un"), 1);
+    addPatient(reg, QStringLiteral("B"), QStringLiteral("Deux"), 2);
+    addPatient(reg, QStringLiteral("C"), QStringLiteral("Trois"), 3);
+    Table ante(QStringLiteral("kavio"), QStringLiteral("ANTE.DB"));
+    ante.open();
+    ante.insert();
+    ante.setAsFloat(kNo, 2);
+    ante.setAsString(QStringLiteral("Nomprénom"), QStringLiteral("B Deux"));
+    ante.post();
+
+    ASSERT_TRUE(reg.locate(kNo, 2));
+    reg.deleteRecord();
+    EXPECT_EQ(reg.asString(QStringLiteral("Nom")), QStringLiteral("C"));
+    EXPECT_EQ(walk(reg, QStringLiteral("Nom")), (QStringList{"A", "C"}));
+    ante.refresh();
+    EXPECT_EQ(ante.recordCount(), 1);
+    EXPECT_TRUE(ante.locate(kNo, 2));
+    reg.last();
+    reg.deleteRecord(); // last row: moves back
+    EXPECT_EQ(reg.asString(QStringLiteral("Nom")), QStringLiteral("A"));
+    reg.deleteRecord();
+    EXPECT_TRUE(reg.isEmpty());
+    EXPECT_THROW(reg.deleteRecord(), store::EngineError);
+}
+
+TEST_F(StoreTest, CancelRestoresAndUnchangedPostWritesNothing)
+{
+    Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    reg.open();
+    addPatient(reg, QStringLiteral("A"), QStringLiteral("Un"), 1);
+    reg.edit();
+    reg.setAsString(QStringLiteral("Nom"), QStringLiteral("CHANGED"));
+    reg.cancel();
+    EXPECT_EQ(reg.asString(QStringLiteral("Nom")), QStringLiteral("A"));
+
+    // Another program changes the row; an edit that changes nothing and posts keeps that change.
+    Table other(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    other.open();
+    other.edit();
+    other.setAsString(QStringLiteral("Profession"), QStringLiteral("Opticien"));
+    other.post();
+    reg.edit(); // re-reads the row
+    EXPECT_EQ(reg.asString(QStringLiteral("Profession")), QStringLiteral("Opticien"));
+    reg.post();
+    reg.refresh();
+    EXPECT_EQ(reg.asString(QStringLiteral("Profession")), QStringLiteral("Opticien"));
+}
+
+TEST_F(StoreTest, MemoSavedToAndLoadedFromTextFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kavio.tmp"));
+    Table acuite(QStringLiteral("kavio"), QStringLiteral("ACUITE.DB"));
+    acuite.open();
+    acuite.insert();
+    acuite.setAsFloat(kNo, 5);
+    acuite.setLines(QStringLiteral("Avodtgche"), {QStringLiteral("AV Odt: 10/10è"), QStringLiteral("OGche: 8/10")});
+    acuite.post();
+    acuite.saveToFile(QStringLiteral("Avodtgche"), path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("AV Odt: 10/10\xe8\r\nOGche: 8/10"));
+    f.close();
+
+    Table arch(QStringLiteral("kavio"), QStringLiteral("acuarch.db"));
+    arch.open();
+    arch.insert();
+    arch.setAsFloat(kNo, 5);
+    arch.loadFromFile(QStringLiteral("Archive"), path);
+    arch.post();
+    EXPECT_EQ(arch.lines(QStringLiteral("Archive")), acuite.lines(QStringLiteral("Avodtgche")));
+}
+
+TEST_F(StoreTest, TableMissingAFieldDoesNotOpen)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("surgery"));
+        db.setDatabaseName(practice.kavioFile());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE \"VERRES\" DROP COLUMN \"Verre droit\"")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("surgery"));
+    Table t(QStringLiteral("kavio"), QStringLiteral("VERRES.DB"));
+    try {
+        t.open();
+        FAIL() << "opened a table that lacks a declared field";
+    } catch (const store::EngineError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Verre droit"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(t.isActive());
+}
+
+TEST(StoreErrors, MissingAliasOrDatabaseCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString aliases = dir.filePath(QStringLiteral("aliases.ini"));
+    QFile f(aliases);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[kavio]\ndriver=sqlite\npath=absent.sqlite\n");
+    f.close();
+    store::Engine::instance().reset();
+    store::Engine::instance().setAliasesFile(aliases);
+
+    Table t(QStringLiteral("nosuchalias"), QStringLiteral("donnees.db"));
+    try {
+        t.open();
+        FAIL();
+    } catch (const store::EngineError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Alias inconnu : nosuchalias"));
+    }
+    Table k(QStringLiteral("KAVIO"), QStringLiteral("donnees.db"));
+    EXPECT_THROW(k.open(), store::EngineError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("absent.sqlite"))));
+    store::Engine::instance().reset();
+}
+
+TEST(Installer, RefusesToOverwriteAndFilesAreOwnerOnly)
+{
+    QTemporaryDir dir;
+    install::Options o;
+    o.dataFolder = dir.path();
+    o.today = QDate(2026, 3, 6);
+    install::installPractice(o);
+    const QString kavio = dir.filePath(QStringLiteral("kavio.sqlite"));
+    EXPECT_EQ(QFileInfo(kavio).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("aliases.ini"))).permissions()
+                  & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              0);
+    const qint64 size = QFileInfo(kavio).size();
+    EXPECT_THROW(install::installPractice(o), store::EngineError);
+    o.ifAbsent = true;
+    EXPECT_NO_THROW(install::installPractice(o));
+    EXPECT_EQ(QFileInfo(kavio).size(), size);
+
+    store::Engine::instance().reset();
+    store::Engine::instance().setAliasesFile(dir.filePath(QStringLiteral("aliases.ini")));
+    Table calend(QStringLiteral("agenda"), QStringLiteral("CALEND.DB"));
+    calend.setIndexFieldNames(QStringLiteral("Jour"));
+    calend.open();
+    EXPECT_EQ(calend.asDate(QStringLiteral("Jour")), QDate(2025, 1, 1));
+    calend.last();
+    EXPECT_EQ(calend.asDate(QStringLiteral("Jour")), QDate(2046, 12, 31));
+    EXPECT_EQ(calend.recordCount(), QDate(2025, 1, 1).daysTo(QDate(2046, 12, 31)) + 1);
+    EXPECT_TRUE(calend.findKey({QDate(2026, 3, 6)}));
+    EXPECT_EQ(calend.asString(QStringLiteral("Jour")), QStringLiteral("06/03/2026"));
+    Table absences(QStringLiteral("Agenda"), QStringLiteral("absences.db"));
+    absences.open();
+    EXPECT_TRUE(absences.isEmpty());
+    calend.close();
+    absences.close();
+    store::Engine::instance().reset();
+}
