@@ -1,0 +1,345 @@
+#include "environment.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QUrl>
+
+#include "textfile.h"
+
+namespace platform {
+
+namespace {
+QString g_programFolder;
+QString g_windowsFolder;
+qint64 g_freeSpace = -1;
+QDateTime g_clock;
+QString g_settingsFolder;
+bool g_recording = false;
+
+const char *const kDays[] = {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"};
+const char *const kShortDays[] = {"lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."};
+const char *const kMonths[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                               "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+const char *const kShortMonths[] = {"janv.", "févr.", "mars", "avr.", "mai",  "juin",
+                                    "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
+} // namespace
+
+// ---------------------------------------------------------------- folders
+
+QString programFolder()
+{
+    if (!g_programFolder.isEmpty())
+        return g_programFolder;
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+void setProgramFolder(const QString &folder)
+{
+    g_programFolder = folder;
+}
+
+QString programFile(const QString &name)
+{
+    return findFileNoCase(QDir(programFolder()).filePath(name));
+}
+
+QString windowsFolder()
+{
+    if (!g_windowsFolder.isEmpty())
+        return g_windowsFolder;
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kavio/windows");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void setWindowsFolder(const QString &folder)
+{
+    g_windowsFolder = folder;
+}
+
+QString mapWindowsPath(const QString &path)
+{
+    QString p = path;
+    p.replace(u'\\', u'/');
+    static const QString prefix = QStringLiteral("c:/windows/");
+    if (p.startsWith(prefix, Qt::CaseInsensitive))
+        return findFileNoCase(QDir(windowsFolder()).filePath(p.mid(prefix.size())));
+    return p;
+}
+
+qint64 freeDiskSpace()
+{
+    if (g_freeSpace >= 0)
+        return g_freeSpace;
+    return QStorageInfo(programFolder()).bytesAvailable();
+}
+
+void setFreeDiskSpaceForTests(qint64 bytes)
+{
+    g_freeSpace = bytes;
+}
+
+// ---------------------------------------------------------------- clock and formats
+
+QDateTime now()
+{
+    return g_clock.isValid() ? g_clock : QDateTime::currentDateTime();
+}
+
+QDate today()
+{
+    return now().date();
+}
+
+void setClock(const QDateTime &fixed)
+{
+    g_clock = fixed;
+}
+
+QString shortDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString longTime(const QTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString longDayName(int dayOfWeek)
+{
+    return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromUtf8(kDays[dayOfWeek - 1]) : QString();
+}
+
+QString shortDayName(int dayOfWeek)
+{
+    return dayOfWeek >= 1 && dayOfWeek <= 7 ? QString::fromUtf8(kShortDays[dayOfWeek - 1]) : QString();
+}
+
+QString longMonthName(int month)
+{
+    return month >= 1 && month <= 12 ? QString::fromUtf8(kMonths[month - 1]) : QString();
+}
+
+QString shortMonthName(int month)
+{
+    return month >= 1 && month <= 12 ? QString::fromUtf8(kShortMonths[month - 1]) : QString();
+}
+
+QString formatDateTime(const QString &format, const QDateTime &value)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    QString out;
+    int i = 0;
+    auto run = [&](QChar c) {
+        int n = 0;
+        while (i + n < format.size() && format[i + n].toLower() == c)
+            ++n;
+        return n;
+    };
+    bool lastWasHour = false;
+    while (i < format.size()) {
+        const QChar c = format[i].toLower();
+        int n = 0;
+        if (c == u'"' || c == u'\'') {
+            const int end = format.indexOf(format[i], i + 1);
+            out += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? format.size() : end + 1;
+            continue;
+        }
+        if (c == u'd') {
+            n = run(c);
+            if (n == 1)
+                out += QString::number(d.day());
+            else if (n == 2)
+                out += QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+            else if (n == 3)
+                out += shortDayName(d.dayOfWeek());
+            else
+                out += longDayName(d.dayOfWeek());
+            lastWasHour = false;
+        } else if (c == u'm') {
+            n = run(c);
+            if (lastWasHour && n <= 2) // minutes after an hour, as the class library reads "hh:mm"
+                out += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+            else if (n == 1)
+                out += QString::number(d.month());
+            else if (n == 2)
+                out += QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+            else if (n == 3)
+                out += shortMonthName(d.month());
+            else
+                out += longMonthName(d.month());
+            lastWasHour = false;
+        } else if (c == u'y') {
+            n = run(c);
+            out += n <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0')) : QString::number(d.year());
+            lastWasHour = false;
+        } else if (c == u'h') {
+            n = run(c);
+            out += n == 1 ? QString::number(t.hour()) : QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'));
+            lastWasHour = true;
+        } else if (c == u'n') {
+            n = run(c);
+            out += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+        } else if (c == u's') {
+            n = run(c);
+            out += n == 1 ? QString::number(t.second()) : QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
+        } else {
+            out += format[i];
+            n = 1;
+        }
+        i += n;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- settings key
+
+SettingsKey::SettingsKey(const QString &keyName) : m_key(keyName) {}
+
+QString SettingsKey::folder()
+{
+    if (!g_settingsFolder.isEmpty())
+        return g_settingsFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kavio");
+}
+
+void SettingsKey::setFolder(const QString &folder)
+{
+    g_settingsFolder = folder;
+}
+
+QString SettingsKey::filePath() const
+{
+    QString name = m_key;
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    return QDir(folder()).filePath(name + QStringLiteral(".ini"));
+}
+
+bool SettingsKey::exists() const
+{
+    return QFileInfo::exists(filePath());
+}
+
+QString SettingsKey::read(const QString &name) const
+{
+    if (!exists())
+        return {};
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.value(QStringLiteral("values/") + name).toString();
+}
+
+bool SettingsKey::hasValue(const QString &name) const
+{
+    if (!exists())
+        return false;
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.contains(QStringLiteral("values/") + name);
+}
+
+bool SettingsKey::write(const QString &name, const QString &value, bool create)
+{
+    if (!exists()) {
+        if (!create)
+            return false;
+        QDir().mkpath(folder());
+        QFile f(filePath());
+        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly) && !exists())
+            return false;
+        f.close();
+        QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QSettings s(filePath(), QSettings::IniFormat);
+    s.setValue(QStringLiteral("values/") + name, value);
+    s.sync();
+    QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return s.status() == QSettings::NoError;
+}
+
+bool SettingsKey::remove(const QString &name)
+{
+    if (!exists())
+        return false;
+    QSettings s(filePath(), QSettings::IniFormat);
+    s.remove(QStringLiteral("values/") + name);
+    s.sync();
+    return true;
+}
+
+// ---------------------------------------------------------------- launcher
+
+QList<LaunchRecord> &Launcher::records()
+{
+    static QList<LaunchRecord> list;
+    return list;
+}
+
+void Launcher::setRecording(bool on)
+{
+    g_recording = on;
+    records().clear();
+}
+
+QString Launcher::resolveProgram(const QString &program)
+{
+    QString p = mapWindowsPath(program);
+    if (QDir::isRelativePath(p))
+        p = QDir(programFolder()).filePath(p);
+    if (p.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+        const QString bare = findFileNoCase(p.left(p.size() - 4));
+        if (QFileInfo(bare).isFile())
+            return bare;
+    }
+    return findFileNoCase(p);
+}
+
+bool Launcher::startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder)
+{
+    const QString resolved = resolveProgram(program);
+    if (g_recording) {
+        records() << LaunchRecord{QStringLiteral("program"), resolved, arguments, {}};
+        return true;
+    }
+    return QProcess::startDetached(resolved, arguments, workingFolder);
+}
+
+bool Launcher::openDocument(const QString &path)
+{
+    const QString resolved = findFileNoCase(mapWindowsPath(path));
+    if (g_recording) {
+        records() << LaunchRecord{QStringLiteral("document"), resolved, {}, {}};
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(resolved));
+}
+
+bool Launcher::openHelp(const QString &helpFile, const QString &topic)
+{
+    QString resolved = findFileNoCase(mapWindowsPath(helpFile));
+    if (g_recording) {
+        records() << LaunchRecord{QStringLiteral("help"), resolved, {}, topic};
+        return true;
+    }
+    // Help files are shown as HTML pages beside them (name.hlp -> name.htm).
+    QFileInfo info(resolved);
+    if (info.suffix().compare(QLatin1String("hlp"), Qt::CaseInsensitive) == 0) {
+        for (const char *ext : {".htm", ".html"}) {
+            const QString page = findFileNoCase(info.path() + u'/' + info.completeBaseName() + QLatin1String(ext));
+            if (QFileInfo(page).isFile())
+                return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+        }
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(resolved));
+}
+
+} // namespace platform

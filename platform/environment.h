@@ -1,0 +1,101 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Folders, clock, formats, settings key and program launching: the services the programs take
+// from the desktop. Each has a real behaviour and a switch the tests use.
+namespace platform {
+
+// ---------------------------------------------------------------- folders
+
+// The folder of the running program (tests may point it elsewhere).
+QString programFolder();
+void setProgramFolder(const QString &folder);
+// A file beside the program: programFile("clic.wav").
+QString programFile(const QString &name);
+
+// The per-user folder that stands for the Windows folder ("c:\windows\..." maps into it).
+QString windowsFolder();
+void setWindowsFolder(const QString &folder);
+// Maps a fixed Windows path ("c:\windows\kavio.ini") to its place here; other paths are returned
+// with backslashes turned into slashes.
+QString mapWindowsPath(const QString &path);
+
+// Free bytes on the disk that holds the program folder (tests may fix the figure; -1 restores).
+qint64 freeDiskSpace();
+void setFreeDiskSpaceForTests(qint64 bytes);
+
+// ---------------------------------------------------------------- clock and formats
+
+// The clock every window reads; tests set it.
+QDateTime now();
+QDate today();
+void setClock(const QDateTime &fixed);  // an invalid date-time restores the real clock
+
+// French formats of the system's locale.
+QString shortDate(const QDate &date);        // 06/03/2026
+QString longTime(const QTime &time);         // 14:05:09
+QString longDayName(int dayOfWeek);          // 1 = lundi ... 7 = dimanche
+QString longMonthName(int month);            // 1 = janvier
+QString shortDayName(int dayOfWeek);         // lun.
+QString shortMonthName(int month);           // janv.
+// "dddd dd mmmm yyyy" and the like with the class library's format letters (d, dd, ddd, dddd,
+// m, mm, mmm, mmmm, yy, yyyy, h, hh, n, nn, s, ss).
+QString formatDateTime(const QString &format, const QDateTime &value);
+
+// ---------------------------------------------------------------- settings key
+
+// The per-user settings key that stands for HKEY_CURRENT_USER\Software\<key>: one INI file per
+// key in the user's configuration folder, created only by a writer and readable by its owner only.
+// Every value is text.
+class SettingsKey {
+public:
+    explicit SettingsKey(const QString &keyName); // e.g. "Kavio 20xx"
+    bool exists() const;
+    // Reading never creates the key; a missing key or value reads as an empty text.
+    QString read(const QString &name) const;
+    bool hasValue(const QString &name) const;
+    // Writing creates the key when `create` is true; otherwise it writes only into an existing
+    // key and returns false when there is none.
+    bool write(const QString &name, const QString &value, bool create = true);
+    bool remove(const QString &name);
+    QString filePath() const;
+
+    // The folder of the key files (tests point it at a temporary folder).
+    static QString folder();
+    static void setFolder(const QString &folder);
+
+private:
+    QString m_key;
+};
+
+// ---------------------------------------------------------------- programs, documents, help
+
+// One call to the desktop: a program started, a document or page opened, a help topic asked.
+struct LaunchRecord {
+    QString kind;   // "program", "document", "help"
+    QString target; // the program or file
+    QStringList arguments;
+    QString context; // help: the topic
+};
+
+// Starts programs with an argument list (never a shell string), opens documents with their
+// associated program, opens help. Tests record the calls instead of running them.
+class Launcher {
+public:
+    // A program of the program folder named "x.exe" is the program "x" there.
+    static bool startProgram(const QString &program, const QStringList &arguments = {},
+                             const QString &workingFolder = QString());
+    static bool openDocument(const QString &path);
+    static bool openHelp(const QString &helpFile, const QString &topic = QString());
+
+    static QString resolveProgram(const QString &program);
+
+    // Recording for tests: while on, nothing runs and every call is kept.
+    static void setRecording(bool on);
+    static QList<LaunchRecord> &records();
+};
+
+} // namespace platform
