@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -65,7 +66,9 @@ class SqliteDriver : public Driver {
 public:
     ~SqliteDriver() override
     {
-        if (m_db.isValid()) {
+        // After the application object is gone the SQL plugins are unloaded: leave the
+        // connection to the process end.
+        if (m_db.isValid() && QCoreApplication::instance()) {
             m_db.close();
             m_db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);

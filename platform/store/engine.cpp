@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -184,6 +185,12 @@ std::shared_ptr<Database> Engine::database(const QString &alias)
     const AliasTarget *target = m_aliases.find(alias);
     if (!target)
         throw EngineError(msg::unknownAlias(alias));
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered && QCoreApplication::instance()) {
+        // Connections must close while the SQL drivers are still loaded.
+        qAddPostRoutine([] { Engine::instance().reset(); });
+        cleanupRegistered = true;
+    }
     auto db = std::make_shared<Database>(*target, m_readOnly);
     m_databases.insert(key, db);
     return db;

@@ -1,0 +1,154 @@
+// Real programs side by side on one practice database.
+#include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/store/engine.h"
+#include "platform/store/table.h"
+#include "support/testsupport.h"
+
+using store::Table;
+using testing_kavio::Practice;
+
+namespace {
+
+const QString kNo = QStringLiteral("N°Dossier");
+
+std::unique_ptr<QProcess> startWorker(const Practice &practice, const QStringList &args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(testing_kavio::helperPath(QStringLiteral("store_worker")));
+    p->setArguments(QStringList{practice.aliasesFile()} + args);
+    p->start();
+    EXPECT_TRUE(p->waitForStarted(10000));
+    return p;
+}
+
+QString readLine(QProcess &p)
+{
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(20000))
+            return QStringLiteral("<timeout>");
+    return QString::fromUtf8(p.readLine()).trimmed();
+}
+
+void addPatient(Table &t, double number)
+{
+    t.insert();
+    t.setAsString(QStringLiteral("Nom"), QStringLiteral("ROCHE"));
+    t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Anne"));
+    t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("ROCHE Anne"));
+    t.setAsFloat(kNo, number);
+    t.setAsFloat(QStringLiteral("Année"), 1980);
+    t.post();
+}
+
+QString integrityCheck(const QString &file)
+{
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
+                result = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return result;
+}
+
+} // namespace
+
+TEST(StoreProcesses, ConcurrentNewFilesGetDistinctConsecutiveNumbers)
+{
+    Practice practice;
+    const int workers = 4, each = 30;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(startWorker(practice, {QStringLiteral("newfiles"), QString::number(each)}));
+    QList<int> numbers;
+    for (auto &p : procs) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray &line : p->readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty())
+                numbers << line.trimmed().toInt();
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int i = 1; i <= workers * each; ++i)
+        expected << i;
+    EXPECT_EQ(numbers, expected);
+
+    Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    donnees.open();
+    EXPECT_EQ(donnees.recordCount(), workers * each);
+    Table numero(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"));
+    numero.open();
+    EXPECT_EQ(numero.recordCount(), 1);
+    EXPECT_EQ(numero.asString(kNo), QString::number(workers * each));
+}
+
+TEST(StoreProcesses, RowHeldInEditByAnotherProgramGivesLockErrorUntilPosted)
+{
+    Practice practice;
+    Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    donnees.open();
+    addPatient(donnees, 1);
+
+    auto holder = startWorker(practice, {QStringLiteral("hold"), QStringLiteral("1")});
+    ASSERT_EQ(readLine(*holder), QStringLiteral("LOCKED"));
+
+    try {
+        donnees.edit();
+        FAIL() << "edit of a row held by another program succeeded";
+    } catch (const store::LockError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Enregistrement verrouillé par un autre utilisateur")));
+    }
+    EXPECT_EQ(donnees.state(), Table::State::Browse);
+    EXPECT_THROW(donnees.deleteRecord(), store::LockError);
+
+    // A third program is refused too.
+    auto third = startWorker(practice, {QStringLiteral("edit"), QStringLiteral("1")});
+    EXPECT_TRUE(readLine(*third).startsWith(QStringLiteral("Enregistrement verrouillé")));
+    third->waitForFinished();
+
+    holder->write("post\n");
+    holder->closeWriteChannel();
+    EXPECT_EQ(readLine(*holder), QStringLiteral("DONE"));
+    holder->waitForFinished();
+
+    donnees.edit();
+    EXPECT_EQ(donnees.asString(QStringLiteral("Profession")), QStringLiteral("HELD"));
+    donnees.cancel();
+}
+
+TEST(StoreProcesses, KilledEditorLeavesNoLastingLockAndAnIntactDatabase)
+{
+    Practice practice;
+    {
+        Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        donnees.open();
+        addPatient(donnees, 1);
+    }
+    auto holder = startWorker(practice, {QStringLiteral("hold"), QStringLiteral("1")});
+    ASSERT_EQ(readLine(*holder), QStringLiteral("LOCKED"));
+    holder->kill();
+    holder->waitForFinished();
+
+    Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    donnees.open();
+    donnees.edit();
+    EXPECT_EQ(donnees.asString(QStringLiteral("Profession")), QString()); // nothing of the dead edit
+    donnees.setAsString(QStringLiteral("Profession"), QStringLiteral("Libraire"));
+    donnees.post();
+    donnees.close();
+    store::Engine::instance().reset();
+    EXPECT_EQ(integrityCheck(practice.kavioFile()), QStringLiteral("ok"));
+}
