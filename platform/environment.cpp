@@ -247,6 +247,16 @@ bool SettingsKey::hasValue(const QString &name) const
     return s.contains(QStringLiteral("values/") + name);
 }
 
+bool SettingsKey::isReadable() const
+{
+    if (!exists())
+        return true;
+    if (!QFileInfo(filePath()).isReadable())
+        return false;
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.status() == QSettings::NoError;
+}
+
 bool SettingsKey::write(const QString &name, const QString &value, bool create)
 {
     if (!exists()) {

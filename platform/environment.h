@@ -57,6 +57,8 @@ public:
     // Reading never creates the key; a missing key or value reads as an empty text.
     QString read(const QString &name) const;
     bool hasValue(const QString &name) const;
+    // False when the key exists but cannot be read or parsed (its values would all read empty).
+    bool isReadable() const;
     // Writing creates the key when `create` is true; otherwise it writes only into an existing
     // key and returns false when there is none.
     bool write(const QString &name, const QString &value, bool create = true);

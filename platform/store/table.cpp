@@ -88,6 +88,7 @@ void Table::setIndexFieldNames(const QString &fields)
     if (order == m_order)
         return;
     m_order = order;
+    m_seekSql.clear();
     if (isActive()) {
         checkBrowseMode();
         if (m_hasRow) {
@@ -119,10 +120,29 @@ void Table::open()
     std::shared_ptr<Database> db = Engine::instance().database(m_alias);
     db->checkTable(def);
     m_db = db;
+    m_keyed.clear();
+    for (const QStringList &index : def.indexes)
+        for (const QString &f : index)
+            if (!m_keyed.contains(f))
+                m_keyed << f;
+    m_select.clear();
     m_dirty = QVector<bool>(def.fields.size(), false);
     m_values = QVector<QVariant>(def.fields.size());
     setState(State::Browse);
     first();
+}
+
+QSqlQuery &Table::prepared(const QString &sql) const
+{
+    auto it = m_queries.find(sql);
+    if (it != m_queries.end())
+        return *it.value();
+    auto query = std::make_shared<QSqlQuery>(m_db->sql());
+    query->setForwardOnly(true);
+    if (!query->prepare(sql))
+        m_db->driver().fail(*query);
+    m_queries.insert(sql, query);
+    return *query;
 }
 
 void Table::close()
@@ -131,6 +151,8 @@ void Table::close()
         return;
     Q_EMIT beforeClose();
     releaseLock();
+    m_queries.clear();
+    m_seekSql.clear();
     setNoRow();
     m_db.reset();
     setState(State::Inactive);
@@ -154,10 +176,15 @@ void Table::requireEditing() const
 
 QString Table::selectList() const
 {
-    QStringList cols{q(kRowIdCol)};
-    for (const FieldDef &f : m_def->fields)
-        cols << q(f.name);
-    return cols.join(QLatin1String(", "));
+    if (m_select.isEmpty()) {
+        QStringList cols{q(kRowIdCol)};
+        for (const FieldDef &f : m_def->fields)
+            cols << q(f.name);
+        for (const QString &f : m_keyed)
+            cols << q(Catalogue::keyColumn(f));
+        m_select = cols.join(QLatin1String(", "));
+    }
+    return m_select;
 }
 
 QVariant Table::linkValue() const
@@ -221,8 +248,8 @@ QVariantList Table::keysOf(const Row &row) const
 {
     QVariantList keys;
     for (const QString &f : m_order) {
-        const int i = m_def->fieldIndex(f);
-        keys << keyFor(i, row.values[i]);
+        const int k = m_keyed.indexOf(f);
+        keys << (k >= 0 && k < row.keys.size() ? row.keys[k] : keyFor(m_def->fieldIndex(f), row.values[m_def->fieldIndex(f)]));
     }
     keys << row.id;
     return keys;
@@ -244,40 +271,47 @@ bool Table::fetchOne(QSqlQuery &query, Row *row) const
             v = QString::fromUtf8(v.toByteArray());
         row->values[i] = v;
     }
+    const int base = m_def->fields.size() + 1;
+    row->keys.resize(m_keyed.size());
+    for (int k = 0; k < m_keyed.size(); ++k)
+        row->keys[k] = query.value(base + k);
     query.finish();
     return true;
 }
 
 bool Table::readById(qint64 id, Row *row) const
 {
-    QSqlQuery query(m_db->sql());
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), q(m_def->sqlName()), q(kRowIdCol)));
+    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), q(m_def->sqlName()), q(kRowIdCol)));
     query.addBindValue(id);
     return fetchOne(query, row);
 }
 
 bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const
 {
-    QStringList where;
+    // The moves run the same few statements again and again: keep their text by shape.
     const QString filter = filterSql();
-    if (!filter.isEmpty())
-        where << filter;
-    QString tuple;
-    if (!keys.isEmpty()) {
-        QStringList cols, marks;
-        for (int i = 0; i < keys.size(); ++i) {
-            cols << (i < m_order.size() ? q(Catalogue::keyColumn(m_order[i])) : q(kRowIdCol));
-            marks << QStringLiteral("?");
+    const quint32 shape = (quint32(keys.size()) << 8) | (quint32(op[0]) << 1) | quint32(op[0] ? op[1] == '=' : 0) << 16
+                          | (descending ? 1u << 17 : 0u) | (filter.isEmpty() ? 0u : (filter.startsWith(u'1') ? 2u : 1u) << 18);
+    QString &sql = m_seekSql[shape];
+    if (sql.isEmpty()) {
+        QStringList where;
+        if (!filter.isEmpty())
+            where << filter;
+        if (!keys.isEmpty()) {
+            QStringList cols, marks;
+            for (int i = 0; i < keys.size(); ++i) {
+                cols << (i < m_order.size() ? q(Catalogue::keyColumn(m_order[i])) : q(kRowIdCol));
+                marks << QStringLiteral("?");
+            }
+            where << QStringLiteral("(%1) %2 (%3)")
+                         .arg(cols.join(QLatin1String(", ")), QLatin1String(op), marks.join(QLatin1String(", ")));
         }
-        where << QStringLiteral("(%1) %2 (%3)")
-                     .arg(cols.join(QLatin1String(", ")), QLatin1String(op), marks.join(QLatin1String(", ")));
+        sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), q(m_def->sqlName()));
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+        sql += orderSql(descending) + QStringLiteral(" LIMIT 1");
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), q(m_def->sqlName()));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
-    sql += orderSql(descending) + QStringLiteral(" LIMIT 1");
-    QSqlQuery query(m_db->sql());
-    query.prepare(sql);
+    QSqlQuery &query = prepared(sql);
     bindFilter(query);
     for (const QVariant &k : keys)
         query.addBindValue(k);
@@ -291,12 +325,14 @@ void Table::setCurrent(const Row &row)
     m_hasRow = true;
     m_rowId = row.id;
     m_values = row.values;
+    m_keys = row.keys;
 }
 
 void Table::setNoRow()
 {
     m_hasRow = false;
     m_rowId = 0;
+    m_keys.clear();
     if (m_def)
         m_values = QVector<QVariant>(m_def->fields.size());
 }
@@ -355,7 +391,7 @@ void Table::next()
         m_eof = true;
         return;
     }
-    Row current{m_rowId, m_values};
+    Row current{m_rowId, m_values, m_keys};
     Row row;
     if (seekFrom(keysOf(current), ">", false, &row)) {
         setCurrent(row);
@@ -374,7 +410,7 @@ void Table::prior()
         m_bof = true;
         return;
     }
-    Row current{m_rowId, m_values};
+    Row current{m_rowId, m_values, m_keys};
     Row row;
     if (seekFrom(keysOf(current), "<", true, &row)) {
         setCurrent(row);
@@ -392,9 +428,37 @@ int Table::recordCount() const
     const QString filter = filterSql();
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter;
-    QSqlQuery query(m_db->sql());
-    query.prepare(sql);
+    QSqlQuery &query = prepared(sql);
     bindFilter(query);
+    if (!query.exec())
+        m_db->driver().fail(query);
+    const int n = query.next() ? query.value(0).toInt() : 0;
+    query.finish();
+    return n;
+}
+
+int Table::recNo() const
+{
+    requireActive();
+    if (!m_hasRow || m_state == State::Insert)
+        return 0;
+    QStringList where;
+    const QString filter = filterSql();
+    if (!filter.isEmpty())
+        where << filter;
+    const QVariantList keys = keysOf(Row{m_rowId, m_state == State::Edit && !m_saved.isEmpty() ? m_saved : m_values});
+    QStringList cols, marks;
+    for (int i = 0; i < keys.size(); ++i) {
+        cols << (i < m_order.size() ? q(Catalogue::keyColumn(m_order[i])) : q(kRowIdCol));
+        marks << QStringLiteral("?");
+    }
+    where << QStringLiteral("(%1) <= (%2)").arg(cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    QSqlQuery query(m_db->sql());
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                      .arg(q(m_def->sqlName()), where.join(QLatin1String(" AND "))));
+    bindFilter(query);
+    for (const QVariant &k : keys)
+        query.addBindValue(k);
     if (!query.exec())
         m_db->driver().fail(query);
     const int n = query.next() ? query.value(0).toInt() : 0;
@@ -411,7 +475,7 @@ void Table::refresh()
         setCurrent(row);
     } else if (m_hasRow) {
         // The row went away: stand on the row that now follows its place, or the last one.
-        Row gone{m_rowId, m_values};
+        Row gone{m_rowId, m_values, m_keys};
         if (seekFrom(keysOf(gone), ">", false, &row) || seekFrom({}, "", true, &row))
             setCurrent(row);
         else
@@ -439,8 +503,7 @@ bool Table::findKey(const QVariantList &values)
         where << q(Catalogue::keyColumn(m_order[i])) + QStringLiteral(" = ?");
         keys << keyFor(fi, normalise(fi, values[i]));
     }
-    QSqlQuery query(m_db->sql());
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
+    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
                       .arg(selectList(), q(m_def->sqlName()), where.join(QLatin1String(" AND ")), orderSql(false)));
     bindFilter(query);
     for (const QVariant &k : keys)
@@ -486,8 +549,7 @@ bool Table::locate(const QString &field, const QVariant &value)
         where << filter;
     where << (wanted.isNull() ? q(m_def->fields[fi].name) + QStringLiteral(" IS NULL")
                               : q(m_def->fields[fi].name) + QStringLiteral(" = ?"));
-    QSqlQuery query(m_db->sql());
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
+    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
                       .arg(selectList(), q(m_def->sqlName()), where.join(QLatin1String(" AND ")), orderSql(false)));
     bindFilter(query);
     if (!wanted.isNull())
@@ -605,8 +667,7 @@ void Table::post()
                     binds << keyFor(i, m_values[i]);
                 }
             }
-            QSqlQuery query(m_db->sql());
-            query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+            QSqlQuery &query = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                               .arg(q(m_def->sqlName()), sets.join(QLatin1String(", ")), q(kRowIdCol)));
             for (const QVariant &b : binds)
                 query.addBindValue(b);
@@ -716,15 +777,14 @@ void Table::deleteRecord()
     }
     if (!m_hasRow)
         throw EngineError(msg::emptyDataset());
-    const Row gone{m_rowId, m_state == State::Edit && !m_saved.isEmpty() ? m_saved : m_values};
+    const Row gone{m_rowId, m_state == State::Edit && !m_saved.isEmpty() ? m_saved : m_values, m_keys};
     const bool ownLock = m_locked;
     if (!ownLock) {
         m_db->lockRow(*m_def, m_rowId);
         m_locked = true;
         m_lockedId = m_rowId;
     }
-    QSqlQuery query(m_db->sql());
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_def->sqlName()), q(kRowIdCol)));
+    QSqlQuery &query = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_def->sqlName()), q(kRowIdCol)));
     query.addBindValue(m_rowId);
     const bool ok = query.exec();
     releaseLock();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSqlQuery>
@@ -58,6 +59,8 @@ public:
     bool bof() const { return m_bof; }
     bool isEmpty() const { return !m_hasRow && m_state != State::Insert; }
     int recordCount() const;
+    // The current row's position in the current order, from 1 (0 when there is none or while inserting).
+    int recNo() const;
     void refresh();
     // Exact seek on the current order's key values; not found leaves the position unchanged.
     bool findKey(const QVariantList &values);
@@ -112,6 +115,7 @@ private:
     struct Row {
         qint64 id = 0;
         QVector<QVariant> values;
+        QVector<QVariant> keys; // sort keys of every indexed field, as stored
     };
     int fieldIndexOrThrow(const QString &field) const;
     void requireActive() const;
@@ -133,6 +137,10 @@ private:
     void onMasterScroll();
     QVariant normalise(int fieldIndex, const QVariant &value) const;
     QVariant linkValue() const;
+    QSqlQuery &prepared(const QString &sql) const; // prepared once per open table
+
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
+    mutable QHash<quint32, QString> m_seekSql;
 
     QString m_alias;
     QString m_tableName;
@@ -147,6 +155,9 @@ private:
     bool m_hasRow = false;
     qint64 m_rowId = 0;
     QVector<QVariant> m_values;   // current row (or edit buffer)
+    QVector<QVariant> m_keys;     // stored sort keys of the current row
+    QStringList m_keyed;          // every indexed field, in the order of Row::keys
+    mutable QString m_select;
     QVector<QVariant> m_saved;    // the row as read, while editing
     QVector<bool> m_dirty;
     bool m_modified = false;

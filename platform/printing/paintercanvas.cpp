@@ -1,0 +1,73 @@
+#include "paintercanvas.h"
+
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+
+namespace platform {
+
+PainterCanvas::PainterCanvas(QPagedPaintDevice *device, int resolution, const QSize &pageSize)
+    : Canvas(resolution, pageSize), m_device(device)
+{
+    m_painter.begin(device);
+}
+
+PainterCanvas::~PainterCanvas()
+{
+    end();
+}
+
+void PainterCanvas::end()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PainterCanvas::applyPen()
+{
+    m_painter.setPen(QPen(font().color, penWidth()));
+}
+
+void PainterCanvas::textOut(int x, int y, const QString &text)
+{
+    const QFont f = qfont();
+    m_painter.setFont(f);
+    m_painter.setPen(font().color);
+    const QFontMetrics fm(f, m_device);
+    m_painter.drawText(QPoint(x, y + fm.ascent()), text);
+}
+
+void PainterCanvas::rectangle(const QRect &rect)
+{
+    m_painter.setPen(QPen(Qt::black, penWidth()));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void PainterCanvas::drawImage(const QRect &target, const QImage &image)
+{
+    m_painter.drawImage(target, image);
+}
+
+void PainterCanvas::newPage()
+{
+    m_device->newPage();
+}
+
+int PainterCanvas::textWidth(const QString &text) const
+{
+    return QFontMetrics(qfont(), m_device).horizontalAdvance(text);
+}
+
+int PainterCanvas::textHeight(const QString &text) const
+{
+    Q_UNUSED(text);
+    return QFontMetrics(qfont(), m_device).height();
+}
+
+void PainterCanvas::drawLine(const QPoint &from, const QPoint &to)
+{
+    m_painter.setPen(QPen(Qt::black, penWidth()));
+    m_painter.drawLine(from, to);
+}
+
+} // namespace platform

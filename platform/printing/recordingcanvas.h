@@ -1,0 +1,38 @@
+#pragma once
+#include "canvas.h"
+
+namespace platform {
+
+// One thing drawn on a recording canvas, in device coordinates.
+struct CanvasItem {
+    enum Kind { Text, Line, Rectangle, Image, NewPage };
+    Kind kind = Text;
+    QPoint at;        // text: top-left corner; line: start
+    QPoint to;        // line: end
+    QRect rect;       // rectangle, image
+    QString text;
+    CanvasFont font;  // text: the font in force
+    int penWidth = 1; // line, rectangle
+};
+
+// The tests' canvas: records every text, font, line and picture instead of drawing. Text is
+// measured with the same fonts the printer would use.
+class RecordingCanvas : public Canvas {
+public:
+    RecordingCanvas(int resolution, const QSize &pageSize) : Canvas(resolution, pageSize) {}
+
+    QList<CanvasItem> items;
+    QStringList texts() const; // every text, in order
+
+    void textOut(int x, int y, const QString &text) override;
+    void rectangle(const QRect &rect) override;
+    void drawImage(const QRect &target, const QImage &image) override;
+    void newPage() override;
+    int textWidth(const QString &text) const override;
+    int textHeight(const QString &text) const override;
+
+protected:
+    void drawLine(const QPoint &from, const QPoint &to) override;
+};
+
+} // namespace platform
