@@ -78,12 +78,14 @@ void Table::setIndexFieldNames(const QString &fields)
                 throw EngineError(msg::fieldNotFound(name.trimmed()));
             order << f->name;
         }
-        bool known = false;
+        // An order may name the leading fields of an index: the rows then follow that index.
+        const QStringList *match = nullptr;
         for (const QStringList &index : def.indexes)
-            if (index == order)
-                known = true;
-        if (!known)
+            if (index.mid(0, order.size()) == order && (!match || index.size() < match->size()))
+                match = &index;
+        if (!match)
             throw EngineError(msg::noIndex(fields, def.name));
+        order = *match;
     }
     if (order == m_order)
         return;
@@ -255,6 +257,24 @@ QVariantList Table::keysOf(const Row &row) const
     return keys;
 }
 
+Table::Row Table::readRow(const QSqlQuery &query) const
+{
+    Row row;
+    row.id = query.value(0).toLongLong();
+    row.values.resize(m_def->fields.size());
+    for (int i = 0; i < m_def->fields.size(); ++i) {
+        QVariant v = query.value(i + 1);
+        if (m_def->fields[i].kind == FieldKind::Blob && !v.isNull())
+            v = QString::fromUtf8(v.toByteArray());
+        row.values[i] = v;
+    }
+    const int base = m_def->fields.size() + 1;
+    row.keys.resize(m_keyed.size());
+    for (int k = 0; k < m_keyed.size(); ++k)
+        row.keys[k] = query.value(base + k);
+    return row;
+}
+
 bool Table::fetchOne(QSqlQuery &query, Row *row) const
 {
     if (!query.exec())
@@ -263,18 +283,7 @@ bool Table::fetchOne(QSqlQuery &query, Row *row) const
         query.finish();
         return false;
     }
-    row->id = query.value(0).toLongLong();
-    row->values.resize(m_def->fields.size());
-    for (int i = 0; i < m_def->fields.size(); ++i) {
-        QVariant v = query.value(i + 1);
-        if (m_def->fields[i].kind == FieldKind::Blob && !v.isNull())
-            v = QString::fromUtf8(v.toByteArray());
-        row->values[i] = v;
-    }
-    const int base = m_def->fields.size() + 1;
-    row->keys.resize(m_keyed.size());
-    for (int k = 0; k < m_keyed.size(); ++k)
-        row->keys[k] = query.value(base + k);
+    *row = readRow(query);
     query.finish();
     return true;
 }
@@ -288,10 +297,20 @@ bool Table::readById(qint64 id, Row *row) const
 
 bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const
 {
+    QList<Row> rows;
+    if (!seekRows(keys, op, descending, 1, &rows))
+        return false;
+    *row = rows.first();
+    return true;
+}
+
+bool Table::seekRows(const QVariantList &keys, const char *op, bool descending, int limit, QList<Row> *rows) const
+{
     // The moves run the same few statements again and again: keep their text by shape.
     const QString filter = filterSql();
     const quint32 shape = (quint32(keys.size()) << 8) | (quint32(op[0]) << 1) | quint32(op[0] ? op[1] == '=' : 0) << 16
-                          | (descending ? 1u << 17 : 0u) | (filter.isEmpty() ? 0u : (filter.startsWith(u'1') ? 2u : 1u) << 18);
+                          | (descending ? 1u << 17 : 0u) | (filter.isEmpty() ? 0u : (filter.startsWith(u'1') ? 2u : 1u) << 18)
+                          | (limit > 1 ? 1u << 20 : 0u);
     QString &sql = m_seekSql[shape];
     if (sql.isEmpty()) {
         QStringList where;
@@ -309,13 +328,20 @@ bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, 
         sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), q(m_def->sqlName()));
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
-        sql += orderSql(descending) + QStringLiteral(" LIMIT 1");
+        sql += orderSql(descending) + (limit > 1 ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT 1"));
     }
     QSqlQuery &query = prepared(sql);
     bindFilter(query);
     for (const QVariant &k : keys)
         query.addBindValue(k);
-    return fetchOne(query, row);
+    if (limit > 1)
+        query.addBindValue(limit);
+    if (!query.exec())
+        m_db->driver().fail(query);
+    while (query.next())
+        *rows << readRow(query);
+    query.finish();
+    return !rows->isEmpty();
 }
 
 // ---------------------------------------------------------------- current row
@@ -561,6 +587,32 @@ bool Table::locate(const QString &field, const QVariant &value)
     m_bof = m_eof = false;
     Q_EMIT afterScroll();
     return true;
+}
+
+Table::Neighbourhood Table::rowsAround(int before, int after) const
+{
+    requireActive();
+    Neighbourhood out;
+    if (!m_hasRow)
+        return out;
+    const Row current{m_rowId, m_values, m_keys};
+    QList<Row> prior, next;
+    if (before > 0)
+        seekRows(keysOf(current), "<", true, before, &prior);
+    if (after > 0)
+        seekRows(keysOf(current), ">", false, after, &next);
+    for (auto it = prior.crbegin(); it != prior.crend(); ++it) {
+        out.rows << it->values;
+        out.ids << it->id;
+    }
+    out.current = out.rows.size();
+    out.rows << m_values;
+    out.ids << m_rowId;
+    for (const Row &r : next) {
+        out.rows << r.values;
+        out.ids << r.id;
+    }
+    return out;
 }
 
 void Table::onMasterScroll()
@@ -913,14 +965,11 @@ QString Table::numberText(double v)
     return QLocale::c().toString(v, 'g', 15);
 }
 
-QString Table::asString(const QString &field) const
+QString Table::displayText(int fieldIndex, const QVariant &v) const
 {
-    requireActive();
-    const int i = fieldIndexOrThrow(field);
-    const QVariant &v = m_values[i];
     if (v.isNull())
         return {};
-    switch (m_def->fields[i].kind) {
+    switch (definition().fields[fieldIndex].kind) {
     case FieldKind::Number:
         return numberText(v.toDouble());
     case FieldKind::Date:
@@ -930,6 +979,13 @@ QString Table::asString(const QString &field) const
     default:
         return v.toString();
     }
+}
+
+QString Table::asString(const QString &field) const
+{
+    requireActive();
+    const int i = fieldIndexOrThrow(field);
+    return displayText(i, m_values[i]);
 }
 
 void Table::setAsString(const QString &field, const QString &text)

@@ -98,6 +98,17 @@ public:
     void saveToFile(const QString &field, const QString &path) const;
     void loadFromFile(const QString &field, const QString &path);
 
+    // Rows beside the current one in the current order, read without moving: up to `before`
+    // rows before it and `after` rows after it (for grids). Values in declared field order.
+    struct Neighbourhood {
+        QList<QVector<QVariant>> rows;
+        QList<qint64> ids;
+        int current = -1; // index of the current row in `rows`
+    };
+    Neighbourhood rowsAround(int before, int after) const;
+    // Field values of a row as they are stored, by field index: a grid's display text.
+    QString displayText(int fieldIndex, const QVariant &stored) const;
+
     // The row identity of the current row (0 when none), for tests and tools.
     qint64 rowId() const { return m_hasRow ? m_rowId : 0; }
 
@@ -128,6 +139,8 @@ private:
     QString orderSql(bool descending) const;
     QString keyTuple() const;
     bool fetchOne(QSqlQuery &q, Row *row) const;
+    Row readRow(const QSqlQuery &q) const;
+    bool seekRows(const QVariantList &keys, const char *op, bool descending, int limit, QList<Row> *rows) const;
     bool readById(qint64 id, Row *row) const;
     bool seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const;
     void setCurrent(const Row &row);

@@ -374,3 +374,21 @@ TEST(Installer, RefusesToOverwriteAndFilesAreOwnerOnly)
     absences.close();
     store::Engine::instance().reset();
 }
+
+TEST_F(StoreTest, OrderOnLeadingFieldsAndRowsAroundForGrids)
+{
+    Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    t.setIndexFieldNames(QStringLiteral("Nomprénom")); // the leading field of the register's index
+    t.open();
+    for (int i = 1; i <= 6; ++i)
+        addPatient(t, QStringLiteral("NOM%1").arg(i), QStringLiteral("P"), i);
+    t.findNearest({QStringLiteral("NOM3")});
+    const Table::Neighbourhood n = t.rowsAround(2, 5);
+    ASSERT_EQ(n.rows.size(), 6);
+    EXPECT_EQ(n.current, 2);
+    const int nom = t.definition().fieldIndex(QStringLiteral("Nom"));
+    EXPECT_EQ(n.rows[0][nom].toString(), QStringLiteral("NOM1"));
+    EXPECT_EQ(n.rows[5][nom].toString(), QStringLiteral("NOM6"));
+    EXPECT_EQ(t.asString(QStringLiteral("Nom")), QStringLiteral("NOM3")); // the cursor did not move
+    EXPECT_THROW(t.setIndexFieldNames(QStringLiteral("Profession")), store::EngineError);
+}
