@@ -1,0 +1,248 @@
+#include "password.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "password_hash.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/guard.h"
+
+using lockpassword::Program;
+
+namespace {
+constexpr int kClientWidth = 218;
+constexpr int kClientHeight = 110;
+constexpr int kEditLeft = 40;
+constexpr int kEditWidth = 138;
+constexpr int kEditHeight = 21;
+constexpr int kLabelHeight = 13;
+
+// Masked fields show "*" for each character, whatever the style draws by default.
+const QString kMaskStyle = QStringLiteral("QLineEdit { lineedit-password-character: 42; }");
+} // namespace
+
+Tmotdepasse::Tmotdepasse(Program program, QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
+      m_program(program), m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("motdepasse"));
+    setWindowTitle(program == Program::Secretary ? QStringLiteral("Kavio 2006") : QStringLiteral("Kavio 2012"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setModal(true);
+
+    Label1 = new QLabel(QStringLiteral("Choisissez votre mot de passe:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setGeometry(0, 0, kClientWidth, kLabelHeight);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(kEditLeft, 16, kEditWidth, kEditHeight);
+
+    Label2 = new QLabel(QStringLiteral("Confirmez votre mot de passe:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label2->setGeometry(0, 40, kClientWidth, kLabelHeight);
+
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(kEditLeft, 56, kEditWidth, kEditHeight);
+
+    Button1 = new QPushButton(QStringLiteral("&OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry((kClientWidth - 75) / 2, 80, 75, 25);
+
+    // A chosen password is never shown in clear.
+    for (QLineEdit *edit : {Edit1, Edit2}) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(kMaskStyle);
+        edit->installEventFilter(this);
+    }
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Button1);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    Edit1->setFocus();
+}
+
+void Tmotdepasse::setCheckLayout(std::function<bool(const QString &)> check)
+{
+    m_check = std::move(check);
+    // The stored password never goes into a widget: the hidden first field stays empty.
+    Edit1->clear();
+    Edit1->hide();
+    Label1->hide();
+    Label2->setText(QStringLiteral("Mot de Passe"));
+    Label2->move(Label2->x(), 16);
+    Edit2->move(Edit2->x(), 40);
+    Edit2->setFocus();
+}
+
+QString Tmotdepasse::chosenPassword() const
+{
+    return m_confirmed && !m_check ? Edit1->text() : QString();
+}
+
+void Tmotdepasse::clearTexts()
+{
+    Edit1->clear();
+    Edit2->clear();
+}
+
+void Tmotdepasse::place()
+{
+    const QSize size = this->size();
+    QRect area;
+    if (m_program == Program::Secretary && m_mainWindow) {
+        area = m_mainWindow->frameGeometry();
+    } else {
+        QScreen *screen = m_mainWindow && m_mainWindow->screen() ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            area = screen->geometry();
+    }
+    if (area.isValid())
+        move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void Tmotdepasse::Button1Click()
+{
+    if (m_endRequested)
+        return;
+    const bool match = m_check ? m_check(Edit2->text()) : Edit2->text() == Edit1->text();
+    if (match) {
+        m_confirmed = true;
+        accept();
+        return;
+    }
+    Edit2->clear();
+    ++m_mismatches;
+    if (m_mismatches > 3)
+        endProgram();
+}
+
+void Tmotdepasse::endProgram()
+{
+    m_endRequested = true;
+    clearTexts();
+    done(QDialog::Rejected);
+}
+
+bool Tmotdepasse::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            focusNextPrevChild(true);
+            return true;
+        case Qt::Key_Up:
+            focusNextPrevChild(false);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tmotdepasse::closeEvent(QCloseEvent *event)
+{
+    if (!m_confirmed && !m_endRequested)
+        endProgram();
+    event->accept();
+}
+
+void Tmotdepasse::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog has no Cancel: Escape does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tmotdepasse::reject()
+{
+    if (!m_confirmed && !m_endRequested)
+        endProgram();
+    else
+        QDialog::reject();
+}
+
+namespace lockpassword {
+
+namespace {
+QString registryWriteError(const QString &name)
+{
+    return QStringLiteral("Impossible de définir les données de '%1'").arg(name);
+}
+
+// Shows the dialog modally and ends the program when it was not passed.
+bool passDialog(Tmotdepasse &dialog)
+{
+    dialog.place();
+    dialog.exec();
+    if (dialog.confirmed())
+        return true;
+    dialog.clearTexts();
+    platform::terminateProgram(kExitLockNotPassed);
+    return false;
+}
+} // namespace
+
+QString cipherKey(const QString &keyName)
+{
+    const QString stored = platform::SettingsKey(keyName).read(kCipherKeyValueName);
+    return stored.isEmpty() ? kDefaultCipherKey : stored;
+}
+
+StepOutcome runPasswordStep(Tmotdepasse &dialog, const QString &keyName)
+{
+    platform::SettingsKey key(keyName);
+    const QString stored = key.read(kStoredValueName);
+    const QString cipher = cipherKey(keyName);
+    const StoredKind kind = key.isReadable() ? classify(stored, cipher) : StoredKind::Damaged;
+
+    if (kind == StoredKind::Damaged) {
+        // Never treat this as a first start: that would let anyone choose a new password.
+        platform::Dialogs::current().showError(
+            QStringLiteral("Le mot de passe enregistré est illisible ou endommagé.\n"
+                           "Le programme va s'arrêter."));
+        platform::terminateProgram(kExitDamagedValue);
+        return StepOutcome::NotStored;
+    }
+
+    if (kind != StoredKind::None) {
+        dialog.setCheckLayout([stored, cipher](const QString &typed) { return verify(stored, cipher, typed); });
+        if (!passDialog(dialog))
+            return StepOutcome::NotStored;
+        const QString typed = dialog.Edit2->text();
+        dialog.clearTexts();
+        if (kind == StoredKind::Scrambled)
+            key.write(kStoredValueName, hashPassword(typed), false);
+        return StepOutcome::Unlocked;
+    }
+
+    if (!passDialog(dialog))
+        return StepOutcome::NotStored;
+    const QString chosen = dialog.chosenPassword();
+    dialog.clearTexts();
+    if (chosen.isEmpty())
+        return StepOutcome::NothingChosen;
+    if (!key.write(kStoredValueName, hashPassword(chosen), true)) {
+        platform::Dialogs::current().showError(registryWriteError(kStoredValueName));
+        return StepOutcome::NotStored;
+    }
+    return StepOutcome::Chosen;
+}
+
+} // namespace lockpassword
