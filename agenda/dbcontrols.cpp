@@ -1,0 +1,422 @@
+#include "dbcontrols.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScopeGuard>
+
+#include "platform/dialogs.h"
+#include "platform/guard.h"
+#include "platform/store/table.h"
+
+namespace agenda {
+
+const char *const kAbsenceMime = "application/x-agenda-absence";
+
+bool confirmDelete(QWidget *parent)
+{
+    return platform::Dialogs::current().messageDlg(QStringLiteral("Supprimer l'enregistrement ?"),
+                                                   platform::MsgType::Confirmation,
+                                                   {platform::mrOk, platform::mrCancel}, platform::mrOk,
+                                                   parent) == platform::mrOk;
+}
+
+// ---------------------------------------------------------------- DbEdit
+
+DbEdit::DbEdit(store::Table *table, const QString &field, QWidget *parent)
+    : QLineEdit(parent), m_table(table), m_field(field)
+{
+    setAcceptDrops(true);
+    connect(m_table, &store::Table::afterScroll, this, &DbEdit::reload);
+    connect(m_table, &store::Table::stateChanged, this, &DbEdit::reload);
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::onEdited);
+    reload();
+}
+
+void DbEdit::reload()
+{
+    const QString value = m_table->isActive() ? m_table->asString(m_field) : QString();
+    if (text() != value)
+        setText(value);
+}
+
+void DbEdit::onEdited(const QString &typed)
+{
+    const int cursor = cursorPosition();
+    const bool ok = platform::guarded(
+        [&] {
+            if (!m_table->isEditing())
+                m_table->edit(); // locks and re-reads the row; the other controls show it again
+            m_table->setValue(m_field, typed);
+        },
+        window());
+    if (!ok) {
+        reload();
+        return;
+    }
+    if (text() != typed) {
+        setText(typed);
+        setCursorPosition(cursor);
+    }
+}
+
+void DbEdit::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_acceptsAbsence && isEnabled() && event->mimeData()->hasFormat(QLatin1String(kAbsenceMime)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DbEdit::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_acceptsAbsence && isEnabled() && event->mimeData()->hasFormat(QLatin1String(kAbsenceMime)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DbEdit::dropEvent(QDropEvent *event)
+{
+    if (!m_acceptsAbsence || !isEnabled() || !event->mimeData()->hasFormat(QLatin1String(kAbsenceMime))) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Q_EMIT absenceDropped(this);
+}
+
+// ---------------------------------------------------------------- DbMemo
+
+namespace {
+QString toControlText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QString toFieldText(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return text;
+}
+} // namespace
+
+DbMemo::DbMemo(store::Table *table, const QString &field, QWidget *parent)
+    : QPlainTextEdit(parent), m_table(table), m_field(field)
+{
+    connect(m_table, &store::Table::afterScroll, this, &DbMemo::reload);
+    connect(m_table, &store::Table::stateChanged, this, &DbMemo::reload);
+    connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::onChanged);
+    reload();
+}
+
+void DbMemo::reload()
+{
+    if (m_loading)
+        return;
+    const QString value = m_table->isActive() ? toControlText(m_table->asString(m_field)) : QString();
+    if (toPlainText() == value)
+        return;
+    m_loading = true;
+    setPlainText(value);
+    m_loading = false;
+}
+
+void DbMemo::onChanged()
+{
+    if (m_loading)
+        return;
+    const QString typed = toPlainText();
+    const int cursor = textCursor().position();
+    m_loading = true; // the re-read of edit() must not replace what is being typed
+    const bool ok = platform::guarded(
+        [&] {
+            if (!m_table->isEditing())
+                m_table->edit();
+            m_table->setValue(m_field, toFieldText(typed));
+        },
+        window());
+    m_loading = false;
+    if (!ok) {
+        reload();
+        return;
+    }
+    if (toPlainText() != typed) {
+        m_loading = true;
+        setPlainText(typed);
+        QTextCursor c = textCursor();
+        c.setPosition(qMin(cursor, typed.size()));
+        setTextCursor(c);
+        m_loading = false;
+    }
+}
+
+// ---------------------------------------------------------------- DbGrid
+
+DbGrid::DbGrid(store::Table *table, const QList<Column> &columns, QWidget *parent)
+    : QTableWidget(parent), m_table(table), m_columns(columns)
+{
+    setColumnCount(columns.size());
+    QStringList titles;
+    for (const Column &c : columns)
+        titles << c.field;
+    setHorizontalHeaderLabels(titles);
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, columns[i].width);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setFixedWidth(12);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::SelectedClicked);
+    auto queueReload = [this] {
+        if (m_loading)
+            return;
+        QMetaObject::invokeMethod(this, &DbGrid::reload, Qt::QueuedConnection);
+    };
+    connect(m_table, &store::Table::afterScroll, this, queueReload);
+    connect(m_table, &store::Table::stateChanged, this, queueReload);
+    connect(m_table, &store::Table::fieldChanged, this, &DbGrid::onFieldChanged);
+    connect(this, &QTableWidget::currentCellChanged, this, &DbGrid::onCurrentCellChanged);
+    connect(this, &QTableWidget::itemChanged, this, &DbGrid::onItemChanged);
+}
+
+DbGrid::~DbGrid() = default;
+
+QStringList DbGrid::currentTexts() const
+{
+    QStringList texts;
+    for (const Column &c : m_columns)
+        texts << m_table->asString(c.field);
+    return texts;
+}
+
+void DbGrid::showRow(int row, const QStringList &texts)
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        QTableWidgetItem *item = this->item(row, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            item->setTextAlignment(m_columns[c].alignment);
+            setItem(row, c, item);
+        }
+        item->setText(texts.value(c));
+    }
+}
+
+void DbGrid::reload()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    const auto done = qScopeGuard([this] { m_loading = false; });
+    platform::guarded(
+        [&] {
+            QVector<qint64> ids;
+            QList<QVariantList> keys;
+            QList<QStringList> rows;
+            const QStringList order = m_table->indexFieldNames().split(u';', Qt::SkipEmptyParts);
+            if (m_table->isActive()) {
+                if (!m_lister || m_lister->aliasName() != m_table->aliasName())
+                    m_lister = std::make_unique<store::Table>(m_table->aliasName(), m_table->tableName());
+                m_lister->setIndexFieldNames(m_table->indexFieldNames());
+                if (!m_lister->isActive())
+                    m_lister->open();
+                for (m_lister->first(); !m_lister->eof() && !m_lister->isEmpty(); m_lister->next()) {
+                    ids << m_lister->rowId();
+                    QVariantList key;
+                    for (const QString &f : order)
+                        key << m_lister->value(f);
+                    keys << key;
+                    QStringList texts;
+                    for (const Column &c : m_columns)
+                        texts << m_lister->asString(c.field);
+                    rows << texts;
+                }
+                if (m_table->state() == store::Table::State::Insert) {
+                    ids << 0;
+                    keys << QVariantList();
+                    rows << currentTexts();
+                } else if (m_table->state() == store::Table::State::Edit) {
+                    const int i = ids.indexOf(m_table->rowId());
+                    if (i >= 0)
+                        rows[i] = currentTexts();
+                }
+            } else if (m_lister) {
+                m_lister->close();
+            }
+            m_ids = ids;
+            m_keys = keys;
+            setRowCount(rows.size());
+            for (int r = 0; r < rows.size(); ++r)
+                showRow(r, rows[r]);
+            const qint64 current = m_table->isActive() && m_table->state() != store::Table::State::Insert
+                                       ? m_table->rowId()
+                                       : 0;
+            const int selected = m_table->isActive() ? m_ids.indexOf(current) : -1;
+            if (selected >= 0)
+                setCurrentCell(selected, qMax(0, currentColumn()));
+            else
+                setCurrentCell(-1, -1);
+        },
+        window());
+}
+
+QStringList DbGrid::rowTexts() const
+{
+    QStringList out;
+    for (int r = 0; r < rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columnCount(); ++c)
+            cells << (item(r, c) ? item(r, c)->text() : QString());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+void DbGrid::onCurrentCellChanged(int row, int, int previousRow, int)
+{
+    if (m_loading || row == previousRow || row < 0 || row >= m_ids.size())
+        return;
+    const qint64 id = m_ids[row];
+    if (id == 0 || (m_table->isActive() && m_table->rowId() == id && m_table->state() != store::Table::State::Insert))
+        return;
+    const QVariantList keys = m_keys.value(row);
+    platform::guarded(
+        [&] {
+            // Seek the row by its key, then step over rows with the same key to the very row.
+            if (keys.isEmpty() || !m_table->findKey(keys))
+                return;
+            while (m_table->rowId() != id) {
+                m_table->next();
+                if (m_table->eof())
+                    break;
+            }
+        },
+        window());
+}
+
+void DbGrid::onItemChanged(QTableWidgetItem *item)
+{
+    if (m_loading || !item)
+        return;
+    const QString field = m_columns.value(item->column()).field;
+    const QString text = item->text();
+    m_loading = true;
+    const bool ok = platform::guarded(
+        [&] {
+            if (!m_table->isEditing())
+                m_table->edit();
+            m_table->setValue(field, text);
+        },
+        window());
+    m_loading = false;
+    if (!ok)
+        QMetaObject::invokeMethod(this, &DbGrid::reload, Qt::QueuedConnection);
+}
+
+void DbGrid::onFieldChanged()
+{
+    if (m_loading || !m_table->isEditing())
+        return;
+    const int r = currentRow();
+    if (r < 0)
+        return;
+    m_loading = true;
+    showRow(r, currentTexts());
+    m_loading = false;
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    Q_EMIT doubleClicked();
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        platform::guarded(
+            [&] {
+                if (m_table->isActive() && !m_table->isEmpty() && confirmDelete(window()))
+                    m_table->deleteRecord();
+            },
+            window());
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        platform::guarded([&] { m_table->insert(); }, window());
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_table->isEditing()) {
+        event->accept();
+        platform::guarded([&] { m_table->cancel(); }, window());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- DbNavigator
+
+DbNavigator::DbNavigator(store::Table *table, QWidget *parent) : QWidget(parent), m_table(table)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto make = [&](const QString &glyph, const QString &hint, const QString &name) {
+        auto *b = new QToolButton(this);
+        b->setText(glyph);
+        b->setToolTip(hint);
+        b->setObjectName(name);
+        b->setFixedSize(16, 20);
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+        return b;
+    };
+    m_insert = make(QStringLiteral("+"), QStringLiteral("Insérer enregistrement"), QStringLiteral("nbInsert"));
+    m_delete = make(QStringLiteral("−"), QStringLiteral("Supprimer enregistrement"), QStringLiteral("nbDelete"));
+    m_post = make(QStringLiteral("✓"), QStringLiteral("Valider modifications"), QStringLiteral("nbPost"));
+    m_cancel = make(QStringLiteral("✗"), QStringLiteral("Annuler modifications"), QStringLiteral("nbCancel"));
+    m_refresh = make(QStringLiteral("↻"), QStringLiteral("Rafraîchir données"), QStringLiteral("nbRefresh"));
+
+    connect(m_insert, &QToolButton::clicked, this, [this] { platform::guarded([this] { m_table->insert(); }, window()); });
+    connect(m_delete, &QToolButton::clicked, this, [this] {
+        platform::guarded(
+            [this] {
+                if (confirmDelete(window()))
+                    m_table->deleteRecord();
+            },
+            window());
+    });
+    connect(m_post, &QToolButton::clicked, this, [this] { platform::guarded([this] { m_table->post(); }, window()); });
+    connect(m_cancel, &QToolButton::clicked, this, [this] { platform::guarded([this] { m_table->cancel(); }, window()); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] {
+        if (platform::guarded([this] { m_table->refresh(); }, window()))
+            Q_EMIT refreshed();
+    });
+    connect(m_table, &store::Table::stateChanged, this, &DbNavigator::updateButtons);
+    connect(m_table, &store::Table::afterScroll, this, &DbNavigator::updateButtons);
+    connect(m_table, &store::Table::fieldChanged, this, &DbNavigator::updateButtons);
+    updateButtons();
+}
+
+void DbNavigator::updateButtons()
+{
+    const bool active = m_table->isActive();
+    const bool editing = active && m_table->isEditing();
+    m_insert->setEnabled(active && !editing);
+    m_delete->setEnabled(active && !m_table->isEmpty() && m_table->state() != store::Table::State::Insert);
+    m_post->setEnabled(editing);
+    m_cancel->setEnabled(editing);
+    m_refresh->setEnabled(active && !editing);
+}
+
+} // namespace agenda

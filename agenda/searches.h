@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+
+namespace store {
+class Table;
+}
+
+namespace agenda {
+
+// What a scan shows while it walks the days: the progress bar, and the event pump that lets
+// pending window messages through once per day (repaint, the stop button).
+class ScanView {
+public:
+    virtual ~ScanView() = default;
+    virtual void setMaximum(int maximum) = 0;
+    virtual void setPosition(int position) = 0;
+    virtual void letMessagesThrough() = 0;
+};
+
+struct ScanResult {
+    enum Kind { Found, NotFound, Stopped };
+    Kind kind = NotFound;
+    int slot = -1;   // the matching or free slot, in SlotFields order
+    QString message; // what the agenda tells the user
+    bool found() const { return kind == Found; }
+};
+
+// The searches over the day rows of CALEND.DB. Each scan leaves the table on the day it found,
+// or on the day where it ended; the window then shows the message and, when nothing was found,
+// goes to today's page.
+class AgendaSearches {
+public:
+    AgendaSearches(store::Table &calendar, ScanView &view) : m_table(calendar), m_view(view) {}
+
+    // The text of the last search, lower-cased (A to Z only). Empty means no search.
+    QString searchText;
+    // Set by the stop button; tested once per day by the forward, backward and free-slot scans.
+    int stopSearch = 0;
+
+    // F5: from the shown day on, all 33 slots.
+    ScanResult forward();
+    // F4: from the day before the shown day back, all 33 slots.
+    ScanResult backward();
+    // F3 / F2: from the day after / before the shown day, the slots up to 18h45; cannot be stopped.
+    ScanResult continueForward();
+    ScanResult continueBackward();
+    // F6: the first empty slot (11h45 excepted) from the shown day on, Fridays skipped.
+    ScanResult nextFree();
+
+    // The progress bar's position as the scan left it.
+    int position() const { return m_position; }
+    void resetPosition();
+
+    static QString noAppointment();     // "Pas de RV"
+    static QString noFreeAppointment(); // "Pas de RV libre"
+
+private:
+    int matchingSlot(int slotCount) const;
+    int freeSlot() const;
+    bool isFriday() const;
+    ScanResult found(int slot) const;
+    void step();
+
+    store::Table &m_table;
+    ScanView &m_view;
+    int m_position = 0;
+};
+
+} // namespace agenda
