@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -131,6 +133,11 @@ QString Dialogs::captionOf(MsgType type)
     }
 }
 
+bool Dialogs::printerSetup(QPrinter *, QWidget *)
+{
+    return false;
+}
+
 // ---------------------------------------------------------------- real dialogs
 
 void QtDialogs::showError(const QString &text, QWidget *parent)
@@ -239,6 +246,17 @@ bool QtDialogs::inputQuery(const QString &caption, const QString &prompt, QStrin
     return true;
 }
 
+bool QtDialogs::printerSetup(QPrinter *printer, QWidget *parent)
+{
+    QPrintDialog dlg(printer, parent ? parent : QApplication::activeWindow());
+    dlg.setWindowTitle(QStringLiteral("Configuration de l'impression"));
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dlg.exec() == QDialog::Accepted;
+}
+
 // ---------------------------------------------------------------- scripted dialogs
 
 ScriptedDialogs::ScriptedDialogs()
@@ -299,6 +317,7 @@ int ScriptedDialogs::taskDialog(const TaskDialogSpec &spec)
     if (!spec.expandedText.isEmpty())
         detail += u'\n' + spec.expandedText;
     shown << ShownDialog{QStringLiteral("task"), spec.title, spec.instruction, detail, spec.defaultButton};
+    tasks << spec;
     return nextAnswer(spec.defaultButton);
 }
 
@@ -312,6 +331,12 @@ bool ScriptedDialogs::inputQuery(const QString &caption, const QString &prompt, 
         return false;
     *value = text;
     return true;
+}
+
+bool ScriptedDialogs::printerSetup(QPrinter *, QWidget *)
+{
+    shown << ShownDialog{QStringLiteral("printerSetup"), QStringLiteral("Configuration de l'impression"), {}, {}, mrOk};
+    return nextAnswer(mrOk) == mrOk;
 }
 
 } // namespace platform

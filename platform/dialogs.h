@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -55,6 +56,9 @@ public:
     // An input box with OK and Annuler; returns false on Annuler and leaves the value unchanged.
     virtual bool inputQuery(const QString &caption, const QString &prompt, QString *value,
                             QWidget *parent = nullptr) = 0;
+    // The system's printer set-up dialog on the given printer; the choices are made on it when the
+    // dialog is accepted. Returns true when accepted.
+    virtual bool printerSetup(QPrinter *printer, QWidget *parent = nullptr);
 
     static Dialogs &current();
     // Installs another implementation (tests); nullptr restores the real one. Not owned.
@@ -74,6 +78,7 @@ public:
                    QWidget *parent) override;
     int taskDialog(const TaskDialogSpec &spec) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
+    bool printerSetup(QPrinter *printer, QWidget *parent) override;
 };
 
 // Answers from a script and records every text shown. An empty script answers each question
@@ -88,6 +93,7 @@ public:
     void cancelInput() { m_inputs << QString(); m_inputOk << false; }
 
     QList<ShownDialog> shown;
+    QList<TaskDialogSpec> tasks; // every task dialog in full (icons, footer, buttons)
     QStringList texts() const; // every text shown, in order
     QStringList errors() const;
     void clear() { shown.clear(); }
@@ -98,6 +104,8 @@ public:
                    QWidget *parent) override;
     int taskDialog(const TaskDialogSpec &spec) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
+    // Recorded as "printerSetup"; answered mrOk (accepted) or mrCancel from the script.
+    bool printerSetup(QPrinter *printer, QWidget *parent) override;
 
 private:
     int nextAnswer(int fallback);

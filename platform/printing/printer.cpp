@@ -1,0 +1,205 @@
+#include "printer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include "../dialogs.h"
+#include "../environment.h"
+#include "../errors.h"
+#include "paintercanvas.h"
+
+namespace platform {
+
+namespace {
+bool g_recording = false;
+}
+
+QStringList RecordedJob::texts() const
+{
+    QStringList out;
+    for (const CanvasItem &item : items)
+        if (item.kind == CanvasItem::Text)
+            out << item.text;
+    return out;
+}
+
+Printer &Printer::instance()
+{
+    static Printer printer;
+    return printer;
+}
+
+Printer::Printer() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    // Without a printer of the system, Qt chooses PDF output.
+    applyLayout();
+}
+
+Printer::~Printer() = default;
+
+void Printer::applyLayout()
+{
+    m_printer->setResolution(m_resolution);
+    if (isPdf()) {
+        m_printer->setFullPage(false);
+        m_printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                             QPageLayout::Millimeter));
+    }
+}
+
+QPrinter &Printer::qprinter()
+{
+    return *m_printer;
+}
+
+void Printer::setResolution(int dpi)
+{
+    m_resolution = dpi;
+    m_printer->setResolution(dpi);
+}
+
+bool Printer::isPdf() const
+{
+    return m_printer->outputFormat() == QPrinter::PdfFormat;
+}
+
+QString Printer::printerName() const
+{
+    return isPdf() ? QStringLiteral("PDF") : m_printer->printerName();
+}
+
+QString Printer::pdfFolder() const
+{
+    if (!m_pdfFolder.isEmpty())
+        return m_pdfFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Kavio");
+}
+
+void Printer::setPdfFolder(const QString &folder)
+{
+    m_pdfFolder = folder;
+}
+
+int Printer::pageWidth() const
+{
+    return m_printer->pageLayout().paintRectPixels(m_resolution).width();
+}
+
+int Printer::pageHeight() const
+{
+    return m_printer->pageLayout().paintRectPixels(m_resolution).height();
+}
+
+QString Printer::nextPdfFile(const QString &title) const
+{
+    QString base = title.isEmpty() ? QStringLiteral("Impression") : title;
+    for (QChar &c : base)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
+            c == u'|')
+            c = u'_';
+    const QString stamp = platform::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QDir dir(pdfFolder());
+    QString path = dir.filePath(QStringLiteral("%1 %2.pdf").arg(base, stamp));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 %2 (%3).pdf").arg(base, stamp).arg(n));
+    return path;
+}
+
+Canvas &Printer::beginDoc(const QString &title)
+{
+    if (m_canvas)
+        throw Error(QStringLiteral("Impression déjà en cours"));
+    m_title = title;
+    const QSize page(pageWidth(), pageHeight());
+    if (g_recording) {
+        m_canvas = std::make_unique<RecordingCanvas>(m_resolution, page);
+        return *m_canvas;
+    }
+    m_printer->setDocName(title);
+    if (isPdf()) {
+        const QString file = m_chosenFile.isEmpty() ? nextPdfFile(title) : m_chosenFile;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        m_printer->setOutputFileName(file);
+        m_lastOutput = file;
+    }
+    m_printer->setResolution(m_resolution);
+    auto canvas = std::make_unique<PainterCanvas>(m_printer.get(), m_resolution, page);
+    if (!canvas->isActive())
+        throw Error(QStringLiteral("L'impression n'a pas pu commencer sur l'imprimante %1").arg(printerName()));
+    m_canvas = std::move(canvas);
+    return *m_canvas;
+}
+
+Canvas &Printer::canvas()
+{
+    if (!m_canvas)
+        throw Error(QStringLiteral("L'imprimante n'imprime pas"));
+    return *m_canvas;
+}
+
+void Printer::newPage()
+{
+    canvas().newPage();
+}
+
+void Printer::endDoc()
+{
+    if (!m_canvas)
+        return;
+    if (auto *recording = dynamic_cast<RecordingCanvas *>(m_canvas.get()))
+        recordedJobs() << RecordedJob{m_title, recording->items};
+    else if (auto *painter = dynamic_cast<PainterCanvas *>(m_canvas.get()))
+        painter->end();
+    m_canvas.reset();
+}
+
+void Printer::abort()
+{
+    if (!m_canvas)
+        return;
+    if (!dynamic_cast<RecordingCanvas *>(m_canvas.get()))
+        m_printer->abort();
+    m_canvas.reset();
+}
+
+bool Printer::setup(QWidget *parent)
+{
+    const bool wasPdf = isPdf();
+    const QString before = m_printer->outputFileName();
+    if (!Dialogs::current().printerSetup(m_printer.get(), parent))
+        return false;
+    if (isPdf()) {
+        // A file named in the dialog receives the following documents.
+        const QString chosen = m_printer->outputFileName();
+        if (!chosen.isEmpty() && (chosen != before || !wasPdf))
+            m_chosenFile = chosen;
+    } else {
+        m_chosenFile.clear();
+    }
+    m_printer->setResolution(m_resolution);
+    return true;
+}
+
+void Printer::setRecording(bool on)
+{
+    g_recording = on;
+    recordedJobs().clear();
+}
+
+bool Printer::recording()
+{
+    return g_recording;
+}
+
+QList<RecordedJob> &Printer::recordedJobs()
+{
+    static QList<RecordedJob> jobs;
+    return jobs;
+}
+
+} // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+#include "canvas.h"
+#include "recordingcanvas.h"
+
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+class PainterCanvas;
+
+// A document printed while the printer records (tests).
+struct RecordedJob {
+    QString title;
+    QList<CanvasItem> items;
+    QStringList texts() const;
+};
+
+// The program's one printer: a printer of the system (CUPS) or, when the system has none, a PDF
+// file. Every print and the printer set-up command share it. Its resolution and page layout are set
+// explicitly, so that a device unit means the same on every printer. Each printed document is its
+// own job: BeginDoc, drawing on the canvas, EndDoc.
+class Printer {
+public:
+    static Printer &instance();
+    ~Printer();
+
+    static constexpr int kDefaultResolution = 300;
+
+    QPrinter &qprinter();
+    int resolution() const { return m_resolution; }
+    void setResolution(int dpi);
+
+    bool isPdf() const;
+    // The system printer's name, or "PDF".
+    QString printerName() const;
+    // Where PDF documents go: a chosen file, or a new file per document in the documents folder.
+    QString pdfFolder() const;
+    void setPdfFolder(const QString &folder);
+    QString lastOutputFile() const { return m_lastOutput; }
+
+    // The printable area in device units.
+    int pageWidth() const;
+    int pageHeight() const;
+
+    // Starts a document; throws platform::Error when the printer cannot start one.
+    Canvas &beginDoc(const QString &title = QString());
+    Canvas &canvas();
+    bool printing() const { return m_canvas != nullptr; }
+    void newPage();
+    void endDoc();
+    // Drops the document being drawn (nothing is printed).
+    void abort();
+
+    // The system's printer set-up dialog ("Confi&gurer l'imprimante"); the printer and settings
+    // chosen there become this printer's. Returns true when the dialog was accepted.
+    bool setup(QWidget *parent = nullptr);
+
+    // Tests: while recording, documents are kept instead of printed.
+    static void setRecording(bool on);
+    static bool recording();
+    static QList<RecordedJob> &recordedJobs();
+
+private:
+    Printer();
+    void applyLayout();
+    QString nextPdfFile(const QString &title) const;
+
+    std::unique_ptr<QPrinter> m_printer;
+    int m_resolution = kDefaultResolution;
+    QString m_pdfFolder;
+    QString m_chosenFile; // a PDF file named in the set-up dialog
+    QString m_lastOutput;
+    QString m_title;
+    std::unique_ptr<Canvas> m_canvas;
+};
+
+// The program's printer.
+inline Printer &printer()
+{
+    return Printer::instance();
+}
+
+} // namespace platform

@@ -1,0 +1,182 @@
+#pragma once
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+#include "platform/dialogs.h"
+
+class QAction;
+class QCalendarWidget;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class PanelStatusBar;
+namespace store {
+class Table;
+}
+
+// The main window of the practice workstation: the patient register with its menus, toolbars,
+// status bar, clock and animation, keys, quit question, close and saved position.
+class TKavio : public QMainWindow {
+    Q_OBJECT
+public:
+    // Steps that other parts of the program plug into the creation and the first show.
+    struct Hooks {
+        // Creation: the folders and first defaults (step 2), further defaults (step 4), and the
+        // letterhead defaults, settings import, settings read and hand-over (step 6). A step that
+        // throws shows its error and skips the rest of the creation, the caption among it.
+        std::function<void(TKavio &)> storeFolders;
+        std::function<void(TKavio &)> furtherDefaults;
+        std::function<void(TKavio &)> readSettings;
+        // First show: the start-up password. It returns false when the position must not be restored
+        // (a first start where nothing was typed). Without it the step passes.
+        std::function<bool(TKavio &)> passwordStep;
+    };
+
+    explicit TKavio(const Hooks &hooks = {}, QWidget *parent = nullptr);
+    ~TKavio() override;
+
+    static constexpr int kClientWidth = 800;
+    static constexpr int kClientHeight = 534;
+    static constexpr int kDesignLeft = 213;
+    static constexpr int kDesignTop = 17;
+    // The settings key holding the practice settings and the window position.
+    static QString settingsKeyName();
+
+    // The practice name of the caption ("Sans nom" until the settings give one). Setting it does not
+    // change the caption; updateCaption() does.
+    QString practiceName() const { return m_practiceName; }
+    void setPracticeName(const QString &name) { m_practiceName = name; }
+    void updateCaption();
+
+    // The size below the menu bar: identity panel, toolbars, middle region and status bar.
+    QSize clientSize() const;
+
+    // Register and the detail tables shown in the middle region.
+    store::Table *Table1 = nullptr;       // donnees.db
+    store::Table *TableConsult = nullptr; // CONSULT.DB
+    store::Table *TableAcuite = nullptr;  // ACUITE.DB
+    store::Table *TableLentille = nullptr; // LENTILLE.DB
+    store::Table *TableVerres = nullptr;  // VERRES.DB
+
+    // Regions.
+    QFrame *identityPanel = nullptr;  // left, 214 wide
+    QFrame *upperToolbar = nullptr;
+    QFrame *middleRegion = nullptr;
+    QFrame *lowerToolbar = nullptr;
+    QList<QToolButton *> upperButtons;
+    QList<QToolButton *> lowerButtons;
+    PanelStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 4> choix{}; // the animation pictures choix1 to choix4
+    QMenu *Raccourci = nullptr;
+    QTextEdit *imprime = nullptr;   // hidden rich text of the whole-record report
+    QPlainTextEdit *Memo1 = nullptr; // hidden clipboard buffer
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+    // Menu items used by the window's own steps.
+    QAction *Activerleclicsonore1 = nullptr;
+    QAction *Quitter1 = nullptr;
+    QAction *Configurerlimpression1 = nullptr;
+    QAction *APropos1 = nullptr;
+    QAction *Valider1 = nullptr;
+
+    // The window that task-dialog questions are placed on (set by the creation).
+    QWidget *taskDialogOwner() const { return m_tdOwner; }
+    // A question of this window: title "Kavio 2012", Yes and No, the footer line with the shield.
+    platform::TaskDialogSpec question(const QString &instruction, const QString &content, const QString &detail,
+                                      platform::TaskIcon icon, int defaultButton = platform::mrYes) const;
+
+    // Rewrites the free-space and record-count panels.
+    void RefreshStatusPanels();
+    void Timer1Timer();
+    void Timer2Timer();
+    // Runs each time the window becomes the program's active window.
+    void ApplicationActivate();
+    // The window's key handler; it sees keys before the focused control and does not consume them.
+    void FormKeyDown(int key);
+    // The quit question; true when the window may close.
+    bool FormCloseQuery();
+    // Posts the register row and stores the position; false keeps the window open.
+    bool FormClose();
+    // The first show: the password step, then the position restore.
+    void FormShow();
+    void restorePosition();
+    void focusIdentityPanel();
+
+    // Commands of the frame.
+    void Quitter1Click();
+    void Configurerlimpression1Click();
+    void APropos1Click();
+    void Calendrier1Click();
+    void Gnralits1Click();
+    void Saisiedesdonnes1Click();
+    virtual void BitBtn4Click(); // "&Valider" (F10): post and confirm
+
+    // Commands of the register, the window services and the settings dialogs; they come with their
+    // own parts of the program.
+    virtual void clic() {}
+    virtual void BitBtn2Click() {}       // new file
+    virtual void SpeedButton9Click() {}  // validate with question
+    virtual void Supprimer1Click() {}    // delete
+    virtual void SpeedButton5Click() {}  // previous file
+    virtual void SpeedButton4Click() {}  // next file
+    virtual void SpeedButton6Click() {}  // search by name
+    virtual void Chercherparn1Click() {} // search by number
+    virtual void Copier1Click() {}
+    virtual void Coller1Click() {}
+    virtual void BitBtn7Click() {}  // consultation
+    virtual void BitBtn8Click() {}  // acuity
+    virtual void BitBtn9Click() {}  // glasses
+    virtual void BitBtn10Click() {} // prescription
+    virtual void BitBtn11Click() {} // contact lenses
+    virtual void Image7Click() {}   // history
+    virtual void BitBtn12Click() {} // history, modal
+    virtual void Image16Click() {}  // treatments
+    virtual void BitBtn13Click() {} // treatments, modal
+    virtual void Image4Click() {}   // visual-field folder
+    virtual void Image12Click() {}  // examinations folder
+    virtual void Image10Click() {}  // letters sent
+    virtual void Image11Click() {}  // letters received
+    virtual void BitBtn5Click() {}  // agenda (menu)
+    virtual void Image6Click() {}   // agenda (toolbar)
+    virtual void NouvelleFentre1Click() {}
+    virtual void Nouvellefentreenlecture1Click() {}
+    virtual void SpeedButton18Click() {}
+    virtual void CalculLentilles1Click() {}
+    virtual void Calculatrice1Click() {}
+    virtual void imprimerClick() {}
+    virtual void Activerleclicsonore1Click() {}
+    virtual void TraitementdeTexte1Click() {}
+    virtual void Utilisateur1Click() {}
+    virtual void EntteOrdonnance1Click() {}
+    virtual void MargesImprimante1Click() {}
+    virtual void Messagerie1Click() {}
+
+Q_SIGNALS:
+    // The window closed after a Yes to the quit question: the program ends.
+    void closed();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildRegions();
+    void buildMenus();
+    void FormCreate();
+    QAction *addItem(QMenu *menu, const QString &caption, void (TKavio::*handler)(), const QKeySequence &key = {});
+    QToolButton *addButton(QFrame *bar, int index, int glyph, const QString &hint, void (TKavio::*handler)());
+
+    Hooks m_hooks;
+    QString m_practiceName = QStringLiteral("Sans nom");
+    QWidget *m_tdOwner = nullptr;
+    QCalendarWidget *m_calendar = nullptr;
+    bool m_shown = false;
+};
