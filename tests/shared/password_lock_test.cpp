@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/guard.h"
+#include "shared/password.h"
+#include "shared/password_hash.h"
+
+using namespace lockpassword;
+
+namespace {
+
+class PasswordLockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SettingsKey::setFolder(m_dir.path());
+        platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
+        setIterationsForTests(1000);
+    }
+    void TearDown() override
+    {
+        platform::setTerminateHandler({});
+        setIterationsForTests(0);
+        platform::SettingsKey::setFolder(QString());
+    }
+
+    QString stored() const { return key.read(kStoredValueName); }
+
+    // Runs the step; `drive` acts on the dialog once it is shown. Returns the program's exit code
+    // when the step ended it, -1 otherwise.
+    int run(Tmotdepasse &dialog, const std::function<void(Tmotdepasse &)> &drive, StepOutcome *outcome = nullptr)
+    {
+        shownModal = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            shownModal = dialog.isVisible() && dialog.isModal();
+            drive(dialog);
+        });
+        // A test that leaves the dialog open fails instead of hanging.
+        bool stayedOpen = false;
+        QTimer::singleShot(5000, &dialog, [&] {
+            stayedOpen = true;
+            dialog.close();
+        });
+        int code = -1;
+        try {
+            const StepOutcome o = runPasswordStep(dialog);
+            if (outcome)
+                *outcome = o;
+        } catch (const platform::ProgramEnded &e) {
+            code = e.code;
+        }
+        EXPECT_FALSE(stayedOpen) << "the dialog stayed open";
+        return code;
+    }
+
+    // Typed key by key; QtTest has no keys for accented letters, which are inserted as typed text.
+    static void type(QLineEdit *edit, const QString &text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(edit, c.toLatin1());
+            else
+                edit->insert(QString(c));
+        }
+    }
+    static void ok(Tmotdepasse &d) { QTest::mouseClick(d.Button1, Qt::LeftButton); }
+    static void attempt(Tmotdepasse &d, const QString &text)
+    {
+        type(d.Edit2, text);
+        ok(d);
+    }
+
+    QTemporaryDir m_dir;
+    platform::SettingsKey key{kSettingsKeyName};
+    platform::ScriptedDialogs dialogs;
+    bool shownModal = false;
+};
+
+TEST_F(PasswordLockTest, FirstStartChoosesAndConfirmsAPasswordStoredAsAHash)
+{
+    Tmotdepasse dlg(Program::Workstation);
+    StepOutcome outcome{};
+    const int ended = run(
+        dlg,
+        [&](Tmotdepasse &d) {
+            EXPECT_TRUE(d.Label1->isVisible());
+            EXPECT_EQ(d.Label1->text(), QStringLiteral("Choisissez votre mot de passe:"));
+            EXPECT_EQ(d.Label2->text(), QStringLiteral("Confirmez votre mot de passe:"));
+            EXPECT_EQ(d.Edit1->y(), 16);
+            EXPECT_EQ(d.Edit2->y(), 56);
+            EXPECT_EQ(d.Button1->y(), 80);
+            EXPECT_EQ(d.Edit1->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(d.Edit2->echoMode(), QLineEdit::Password);
+            type(d.Edit1, QStringLiteral("Secret1"));
+            attempt(d, QStringLiteral("Secret2"));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.Edit2->text().isEmpty());
+            EXPECT_EQ(d.Edit1->text(), QStringLiteral("Secret1"));
+            EXPECT_EQ(d.mismatchCount(), 1);
+            attempt(d, QStringLiteral("Secret1"));
+        },
+        &outcome);
+    ASSERT_EQ(ended, -1);
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(outcome, StepOutcome::Chosen);
+    EXPECT_TRUE(showHandlerGoesOn(outcome));
+    EXPECT_TRUE(isHashForm(stored()));
+    EXPECT_TRUE(verifyHash(stored(), QStringLiteral("Secret1")));
+    EXPECT_FALSE(verifyHash(stored(), QStringLiteral("secret1")));
+    EXPECT_TRUE(dlg.Edit1->text().isEmpty());
+    EXPECT_TRUE(dlg.Edit2->text().isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(PasswordLockTest, FirstStartWithNothingTypedStoresNothingAndAsksAgainNextTime)
+{
+    {
+        Tmotdepasse dlg(Program::Workstation);
+        StepOutcome outcome{};
+        ASSERT_EQ(run(dlg, [](Tmotdepasse &d) { ok(d); }, &outcome), -1);
+        EXPECT_EQ(outcome, StepOutcome::NothingChosen);
+        EXPECT_FALSE(showHandlerGoesOn(outcome)); // no position restore at that start
+        EXPECT_FALSE(key.exists());
+    }
+    Tmotdepasse next(Program::Workstation);
+    StepOutcome outcome{};
+    ASSERT_EQ(run(next,
+                  [](Tmotdepasse &d) {
+                      EXPECT_TRUE(d.Label1->isVisible()); // asked to choose again
+                      type(d.Edit1, QStringLiteral("a"));
+                      attempt(d, QStringLiteral("a"));
+                  },
+                  &outcome),
+              -1);
+    EXPECT_EQ(outcome, StepOutcome::Chosen);
+    EXPECT_TRUE(verifyHash(stored(), QStringLiteral("a")));
+}
+
+TEST_F(PasswordLockTest, FirstStartFourthMismatchEndsTheProgramWithoutStoring)
+{
+    Tmotdepasse dlg(Program::Workstation);
+    const int ended = run(dlg, [](Tmotdepasse &d) {
+        type(d.Edit1, QStringLiteral("choix"));
+        for (int i = 1; i <= 3; ++i) {
+            attempt(d, QStringLiteral("autre"));
+            EXPECT_TRUE(d.isVisible());
+        }
+        attempt(d, QStringLiteral("Choix"));
+    });
+    EXPECT_EQ(ended, kExitLockNotPassed);
+    EXPECT_EQ(dlg.mismatchCount(), 4);
+    EXPECT_FALSE(key.exists());
+    EXPECT_TRUE(dialogs.shown.isEmpty()); // no message
+}
+
+TEST_F(PasswordLockTest, LaterStartAsksForTheStoredPasswordCaseMatters)
+{
+    const QString hash = hashPassword(QStringLiteral("Secret"));
+    key.write(kStoredValueName, hash);
+    Tmotdepasse dlg(Program::Workstation);
+    StepOutcome outcome{};
+    const int ended = run(
+        dlg,
+        [&](Tmotdepasse &d) {
+            EXPECT_FALSE(d.Label1->isVisible());
+            EXPECT_FALSE(d.Edit1->isVisible());
+            EXPECT_TRUE(d.Edit1->text().isEmpty()); // the stored password is not in a widget
+            EXPECT_EQ(d.Label2->text(), QStringLiteral("Mot de Passe"));
+            EXPECT_EQ(d.Label2->y(), 16);
+            EXPECT_EQ(d.Edit2->y(), 40);
+            EXPECT_EQ(d.Edit2->echoMode(), QLineEdit::Password);
+            for (const QString &wrong : {QStringLiteral("secret"), QStringLiteral("SECRET"), QStringLiteral("Secret ")}) {
+                attempt(d, wrong);
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_TRUE(d.Edit2->text().isEmpty());
+            }
+            attempt(d, QStringLiteral("Secret"));
+        },
+        &outcome);
+    ASSERT_EQ(ended, -1);
+    EXPECT_EQ(outcome, StepOutcome::Unlocked);
+    EXPECT_EQ(dlg.mismatchCount(), 3);
+    EXPECT_EQ(stored(), hash);
+    EXPECT_TRUE(dlg.Edit2->text().isEmpty());
+}
+
+TEST_F(PasswordLockTest, LaterStartFourthMismatchEndsTheProgram)
+{
+    const QString hash = hashPassword(QStringLiteral("Secret"));
+    key.write(kStoredValueName, hash);
+    Tmotdepasse dlg(Program::Workstation);
+    const int ended = run(dlg, [](Tmotdepasse &d) {
+        for (int i = 0; i < 4; ++i)
+            attempt(d, QStringLiteral("faux"));
+    });
+    EXPECT_EQ(ended, kExitLockNotPassed);
+    EXPECT_EQ(stored(), hash);
+}
+
+TEST_F(PasswordLockTest, ClosingTheDialogBeforeAMatchEndsTheProgramEscapeDoesNothing)
+{
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "later start" : "first start");
+        const QString hash = later ? hashPassword(QStringLiteral("Secret")) : QString();
+        if (later)
+            key.write(kStoredValueName, hash);
+        Tmotdepasse dlg(Program::Workstation);
+        const int ended = run(dlg, [](Tmotdepasse &d) {
+            type(d.Edit1, QStringLiteral("x"));
+            QTest::keyClick(d.Edit2, Qt::Key_Escape);
+            EXPECT_TRUE(d.isVisible());
+            d.close();
+        });
+        EXPECT_EQ(ended, kExitLockNotPassed);
+        EXPECT_EQ(stored(), hash);
+    }
+}
+
+TEST_F(PasswordLockTest, EnterMovesOnAndIsSwallowedUpAndDownMoveTheFocus)
+{
+    Tmotdepasse dlg(Program::Workstation);
+    StepOutcome outcome{};
+    const int ended = run(
+        dlg,
+        [](Tmotdepasse &d) {
+            QApplication::setActiveWindow(&d);
+            EXPECT_EQ(d.focusWidget(), d.Edit1);
+            type(d.Edit1, QStringLiteral("mdp"));
+            QTest::keyClick(d.Edit1, Qt::Key_Return);
+            EXPECT_EQ(d.focusWidget(), d.Edit2);
+            EXPECT_EQ(d.Edit1->text(), QStringLiteral("mdp"));
+            EXPECT_EQ(d.mismatchCount(), 0); // the key did not reach OK
+            QTest::keyClick(d.Edit2, Qt::Key_Up);
+            EXPECT_EQ(d.focusWidget(), d.Edit1);
+            QTest::keyClick(d.Edit1, Qt::Key_Down);
+            EXPECT_EQ(d.focusWidget(), d.Edit2);
+            type(d.Edit2, QStringLiteral("mdp"));
+            QTest::keyClick(d.Edit2, Qt::Key_Enter);
+            EXPECT_EQ(d.focusWidget(), d.Button1);
+            EXPECT_TRUE(d.isVisible());
+            QTest::keyClick(d.Button1, Qt::Key_Return); // Enter on OK compares
+        },
+        &outcome);
+    ASSERT_EQ(ended, -1);
+    EXPECT_EQ(outcome, StepOutcome::Chosen);
+    EXPECT_TRUE(verifyHash(stored(), QStringLiteral("mdp")));
+}
+
+TEST_F(PasswordLockTest, OlderScrambledValueIsAcceptedAndReplacedByAHash)
+{
+    struct Case {
+        QString cipherKey; // empty: the built-in key string
+        QString scrambled;
+        QString password;
+        QString wrong;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("hokmngcbhaaj"), QStringLiteral("secret"), QStringLiteral("Secret")},
+        {QString(), QStringLiteral("ealcpaagpcckkl"), QStringLiteral("Médecin"), QStringLiteral("Medecin")},
+        {QStringLiteral("ABC"), QStringLiteral("cljckh"), QStringLiteral("xyz"), QStringLiteral("XYZ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        key.write(kStoredValueName, c.scrambled);
+        if (!c.cipherKey.isEmpty())
+            key.write(kCipherKeyValueName, c.cipherKey);
+        Tmotdepasse dlg(Program::Workstation);
+        StepOutcome outcome{};
+        ASSERT_EQ(run(dlg,
+                      [&](Tmotdepasse &d) {
+                          EXPECT_TRUE(d.Edit1->text().isEmpty());
+                          attempt(d, c.wrong);
+                          EXPECT_EQ(stored(), c.scrambled); // nothing changes before a match
+                          attempt(d, c.password);
+                      },
+                      &outcome),
+                  -1);
+        EXPECT_EQ(outcome, StepOutcome::Unlocked);
+        EXPECT_TRUE(isHashForm(stored()));
+        EXPECT_TRUE(verifyHash(stored(), c.password));
+        EXPECT_FALSE(verifyHash(stored(), c.wrong));
+        key.remove(kCipherKeyValueName);
+    }
+    // The next start checks against the hash.
+    Tmotdepasse dlg(Program::Workstation);
+    StepOutcome outcome{};
+    ASSERT_EQ(run(dlg, [](Tmotdepasse &d) { attempt(d, QStringLiteral("xyz")); }, &outcome), -1);
+    EXPECT_EQ(outcome, StepOutcome::Unlocked);
+}
+
+TEST_F(PasswordLockTest, DamagedStoredValueEndsTheProgramWithAMessageAndChangesNothing)
+{
+    for (const QString &value : {QStringLiteral("bonjour"), QStringLiteral("abc"), QStringLiteral("an"),
+                                 QStringLiteral("$pbkdf2-sha256$v=1$i=10$AAAA$BBBB")}) {
+        SCOPED_TRACE(value.toStdString());
+        dialogs.clear();
+        key.write(kStoredValueName, value);
+        Tmotdepasse dlg(Program::Workstation);
+        bool driven = false;
+        EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
+        EXPECT_FALSE(driven);
+        ASSERT_EQ(dialogs.errors().size(), 1);
+        EXPECT_EQ(stored(), value);
+    }
+}
+
+TEST_F(PasswordLockTest, KeyThatCannotBeReadIsNeverAFirstStart)
+{
+    // A key that exists but cannot be read would read every value as empty.
+    ASSERT_TRUE(QDir().mkpath(key.filePath()));
+    Tmotdepasse dlg(Program::Workstation);
+    bool driven = false;
+    EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
+    EXPECT_FALSE(driven);
+    EXPECT_EQ(dialogs.errors().size(), 1);
+}
+
+TEST_F(PasswordLockTest, SecretaryVariantIsCaptionedKavio2006AndCentredOnItsMainWindow)
+{
+    QWidget mainWindow;
+    mainWindow.move(0, 0);
+    mainWindow.resize(720, 532);
+    mainWindow.show();
+    QApplication::processEvents();
+    key.write(kStoredValueName, hashPassword(QStringLiteral("Secret")));
+
+    Tmotdepasse dlg(Program::Secretary, &mainWindow);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Kavio 2006"));
+    StepOutcome outcome{};
+    ASSERT_EQ(run(dlg,
+                  [&](Tmotdepasse &d) {
+                      EXPECT_EQ(d.size(), QSize(218, 110));
+                      const QPoint offset = d.geometry().center() - mainWindow.frameGeometry().center();
+                      EXPECT_LE(offset.manhattanLength(), 40);
+                      attempt(d, QStringLiteral("Secret"));
+                  },
+                  &outcome),
+              -1);
+    EXPECT_EQ(outcome, StepOutcome::Unlocked);
+
+    Tmotdepasse workstation(Program::Workstation, &mainWindow);
+    EXPECT_EQ(workstation.windowTitle(), QStringLiteral("Kavio 2012"));
+    workstation.place();
+    const QPoint offset = workstation.geometry().center() - mainWindow.screen()->geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 40);
+}
+
+} // namespace
