@@ -687,6 +687,7 @@ void Table::insert()
 void Table::post()
 {
     requireEditing();
+    updateRecord();
     for (int i = 0; i < m_def->fields.size(); ++i) {
         const FieldDef &f = m_def->fields[i];
         if (f.required && (m_values[i].isNull() || m_values[i].toString().isEmpty()))
@@ -808,10 +809,25 @@ void Table::cancel()
     Q_EMIT afterScroll();
 }
 
+void Table::addUpdateRecordStep(QObject *owner, std::function<void()> step)
+{
+    m_updateSteps.append({QPointer<QObject>(owner), std::move(step)});
+}
+
+void Table::updateRecord()
+{
+    m_updateSteps.removeIf([](const auto &s) { return s.first.isNull(); });
+    const auto steps = m_updateSteps;
+    for (const auto &s : steps)
+        if (s.first)
+            s.second();
+}
+
 void Table::checkBrowseMode()
 {
     if (!isEditing())
         return;
+    updateRecord();
     if (m_modified)
         post();
     else

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 #include "catalogue.h"
@@ -79,6 +80,10 @@ public:
     void cancel();
     void deleteRecord();
     void checkBrowseMode(); // posts a pending edit
+    // The update-record step of the data-aware controls, run before a pending row is posted or
+    // checked: each step writes what its control holds, or refuses it by throwing, which stops the
+    // post (the row stays in edit mode). A step lives as long as its owner.
+    void addUpdateRecordStep(QObject *owner, std::function<void()> step);
     bool isModified() const { return m_modified; }
 
     // Fields by name, any spelling.
@@ -180,6 +185,8 @@ private:
     bool m_bof = true;
     bool m_prevHadRow = false;    // insert: was there a current row before
     qint64 m_prevRowId = 0;
+    void updateRecord();
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_updateSteps;
 };
 
 } // namespace store
