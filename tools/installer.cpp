@@ -26,6 +26,91 @@ AliasTarget sqliteTarget(const QString &alias, const QString &path)
     return t;
 }
 
+AliasTarget postgresTarget(const QString &alias, const QString &connection, const QString &schema)
+{
+    AliasTarget t;
+    t.name = alias;
+    t.driver = QStringLiteral("postgresql");
+    t.schema = schema;
+    // The text is not repeated back: it may hold a password typed by mistake.
+    auto bad = [](const QString &why) {
+        return store::EngineError(QStringLiteral("Connexion PostgreSQL incorrecte : %1").arg(why));
+    };
+    // key = value pairs separated by blanks; a value may be quoted with ' and use \ escapes.
+    const QString text = connection;
+    int i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+    };
+    bool port = false;
+    for (;;) {
+        skipBlanks();
+        if (i >= text.size())
+            break;
+        const int start = i;
+        while (i < text.size() && !text[i].isSpace() && text[i] != u'=')
+            ++i;
+        const QString key = text.mid(start, i - start);
+        skipBlanks();
+        if (i >= text.size() || text[i] != u'=')
+            throw bad(QStringLiteral("chaque élément s'écrit clé=valeur"));
+        ++i;
+        skipBlanks();
+        QString value;
+        if (i < text.size() && text[i] == u'\'') {
+            ++i;
+            bool closed = false;
+            while (i < text.size()) {
+                if (text[i] == u'\\' && i + 1 < text.size()) {
+                    value += text[i + 1];
+                    i += 2;
+                } else if (text[i] == u'\'') {
+                    ++i;
+                    closed = true;
+                    break;
+                } else {
+                    value += text[i++];
+                }
+            }
+            if (!closed)
+                throw bad(QStringLiteral("guillemet non fermé"));
+        } else {
+            while (i < text.size() && !text[i].isSpace())
+                value += text[i++];
+        }
+        if (key == QLatin1String("host")) {
+            t.host = value;
+        } else if (key == QLatin1String("port")) {
+            bool ok = false;
+            t.port = value.toInt(&ok);
+            if (!ok || t.port <= 0 || t.port > 65535)
+                throw bad(QStringLiteral("port « %1 »").arg(value));
+            port = true;
+        } else if (key == QLatin1String("dbname")) {
+            t.database = value;
+        } else if (key == QLatin1String("user")) {
+            t.user = value;
+        } else if (key == QLatin1String("password")) {
+            throw bad(QStringLiteral("le mot de passe se met dans le fichier ~/.pgpass de chaque utilisateur, "
+                                     "jamais dans la ligne de commande ni dans le fichier des alias"));
+        } else {
+            throw bad(QStringLiteral("clé inconnue « %1 »").arg(key));
+        }
+    }
+    if (t.database.isEmpty())
+        throw bad(QStringLiteral("dbname manquant"));
+    if (!port)
+        t.port = 5432;
+    return t;
+}
+
+void usePostgres(Options &options, const QString &connection)
+{
+    options.kavioTarget = postgresTarget(QStringLiteral("kavio"), connection, QStringLiteral("kavio"));
+    options.agendaTarget = postgresTarget(QStringLiteral("Agenda"), connection, QStringLiteral("agenda"));
+}
+
 void fillCalendar(store::Driver &driver, const QDate &from, const QDate &to)
 {
     const QString jour = QStringLiteral("Jour");
@@ -50,7 +135,10 @@ bool createOne(const AliasTarget &target, const QString &alias, const Options &o
     auto driver = store::Driver::create(target);
     if (driver->databaseExists(target)) {
         if (!options.ifAbsent)
-            throw store::EngineError(store::msg::databaseExists(target.path.isEmpty() ? target.database : target.path));
+            throw store::EngineError(store::msg::databaseExists(
+                target.driver == QLatin1String("sqlite")
+                    ? target.path
+                    : target.database + (target.schema.isEmpty() ? QString() : QStringLiteral(", schéma ") + target.schema)));
         *report << QStringLiteral("%1 : base existante conservée").arg(alias);
         return false;
     }

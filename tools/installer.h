@@ -27,6 +27,15 @@ QStringList installPractice(Options options);
 // The default targets of a data folder: two SQLite files beside the aliases file.
 store::AliasTarget sqliteTarget(const QString &alias, const QString &path);
 
+// An alias on a PostgreSQL database, in its own schema, from a connection text in libpq's
+// form: "host=serveur port=5432 dbname=cabinet user=kavio" (values may be single-quoted).
+// Throws store::EngineError on an unknown key, a missing dbname or a password: passwords
+// belong in the user's ~/.pgpass, never in the aliases file.
+store::AliasTarget postgresTarget(const QString &alias, const QString &connection, const QString &schema);
+
+// Puts both aliases on one PostgreSQL database: kavio in the schema "kavio", Agenda in "agenda".
+void usePostgres(Options &options, const QString &connection);
+
 // Fills CALEND.DB with one row per day from `from` to `to`, both included.
 void fillCalendar(store::Driver &driver, const QDate &from, const QDate &to);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -33,8 +34,14 @@ public:
 
     // A transaction that serialises writers (SQLite: BEGIN IMMEDIATE).
     virtual void beginWrite() = 0;
+    // A write transaction in which no other program writes the table until it ends, for a
+    // check-then-insert (SQLite: BEGIN IMMEDIATE serialises every writer already).
+    virtual void beginTableWrite(const QString &sqlTable) { beginWrite(); }
     void commit();
     void rollback();
+
+    // True when a statement failed because a unique index refused the row.
+    virtual bool isKeyViolation(const QSqlError &error) const = 0;
 
     // Installation: opens the target, creating the database where the engine allows it
     // (a new SQLite file readable by its owner only), then creates every table of the list,

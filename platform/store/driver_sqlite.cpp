@@ -171,6 +171,11 @@ public:
         return q.lastInsertId().toLongLong();
     }
 
+    bool isKeyViolation(const QSqlError &error) const override
+    {
+        return error.text().contains(QLatin1String("unique"), Qt::CaseInsensitive);
+    }
+
     void beginWrite() override { exec(QStringLiteral("BEGIN IMMEDIATE")); }
 
     bool databaseExists(const AliasTarget &target) override { return QFileInfo::exists(target.path); }

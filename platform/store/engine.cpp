@@ -48,6 +48,8 @@ Aliases Aliases::parse(const QString &text, const QString &baseFolder)
             current->database = value;
         else if (key == QLatin1String("user"))
             current->user = value;
+        else if (key == QLatin1String("schema"))
+            current->schema = value;
     }
     return out;
 }
@@ -80,6 +82,8 @@ QString Aliases::toText() const
                        .arg(t.host)
                        .arg(t.port)
                        .arg(t.database, t.user);
+            if (!t.schema.isEmpty())
+                out += QStringLiteral("schema=%1\n").arg(t.schema);
         }
     }
     return out;

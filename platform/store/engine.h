@@ -22,12 +22,21 @@ struct AliasTarget {
     int port = 5432;
     QString database;
     QString user;
+    QString schema;     // postgresql: the schema holding the alias's tables (empty: the user's default)
 };
 
 // The administrator's aliases file: one section per alias.
 //   [kavio]
 //   driver=sqlite
 //   path=kavio.sqlite          (relative to the aliases file)
+// or, for a database on a PostgreSQL server (the password comes from the user's ~/.pgpass):
+//   [kavio]
+//   driver=postgresql
+//   host=serveur.cabinet.lan
+//   port=5432
+//   database=cabinet
+//   user=kavio
+//   schema=kavio
 // Programs read it and never write it.
 class Aliases {
 public:

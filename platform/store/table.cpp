@@ -726,9 +726,7 @@ void Table::post()
                 query.addBindValue(b);
             query.addBindValue(m_rowId);
             if (!query.exec()) {
-                const QString err = query.lastError().text();
-                if (err.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)
-                    || err.contains(QLatin1String("unique"), Qt::CaseInsensitive))
+                if (driver.isKeyViolation(query.lastError()))
                     throw EngineError(msg::keyViolation(m_def->name));
                 driver.fail(query);
             }
@@ -751,7 +749,7 @@ void Table::post()
         qint64 id = 0;
         if (m_def->singleRow) {
             // A counter table holds one row: two programs that found it empty cannot both add one.
-            driver.beginWrite();
+            driver.beginTableWrite(m_def->sqlName());
             try {
                 QSqlQuery count(m_db->sql());
                 if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(q(m_def->sqlName()))))

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
@@ -11,6 +12,7 @@
 #include "support/testsupport.h"
 
 using store::Table;
+using testing_kavio::DbEngine;
 using testing_kavio::Practice;
 
 namespace {
@@ -63,11 +65,35 @@ QString integrityCheck(const QString &file)
     return result;
 }
 
+// Edits the current row, waiting while another program still holds it; false after the wait.
+bool editWithin(Table &t, int seconds)
+{
+    QDeadlineTimer deadline(seconds * 1000);
+    for (;;) {
+        try {
+            t.edit();
+            return true;
+        } catch (const store::LockError &) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(50);
+        }
+    }
+}
+
+// The same programs side by side on an SQLite file and on a PostgreSQL server.
+class StoreProcesses : public ::testing::TestWithParam<DbEngine> {
+protected:
+    void SetUp() override { KAVIO_REQUIRE_ENGINE(GetParam()); }
+};
+
 } // namespace
 
-TEST(StoreProcesses, ConcurrentNewFilesGetDistinctConsecutiveNumbers)
+INSTANTIATE_TEST_SUITE_P(Engines, StoreProcesses, testing_kavio::allEngines(), testing_kavio::engineParamName);
+
+TEST_P(StoreProcesses, ConcurrentNewFilesGetDistinctConsecutiveNumbers)
 {
-    Practice practice;
+    Practice practice(GetParam());
     const int workers = 4, each = 30;
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int i = 0; i < workers; ++i)
@@ -95,9 +121,9 @@ TEST(StoreProcesses, ConcurrentNewFilesGetDistinctConsecutiveNumbers)
     EXPECT_EQ(numero.asString(kNo), QString::number(workers * each));
 }
 
-TEST(StoreProcesses, RowHeldInEditByAnotherProgramGivesLockErrorUntilPosted)
+TEST_P(StoreProcesses, RowHeldInEditByAnotherProgramGivesLockErrorUntilPosted)
 {
-    Practice practice;
+    Practice practice(GetParam());
     Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
     donnees.open();
     addPatient(donnees, 1);
@@ -129,9 +155,9 @@ TEST(StoreProcesses, RowHeldInEditByAnotherProgramGivesLockErrorUntilPosted)
     donnees.cancel();
 }
 
-TEST(StoreProcesses, KilledEditorLeavesNoLastingLockAndAnIntactDatabase)
+TEST_P(StoreProcesses, KilledEditorLeavesNoLastingLockAndAnIntactDatabase)
 {
-    Practice practice;
+    Practice practice(GetParam());
     {
         Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
         donnees.open();
@@ -142,13 +168,24 @@ TEST(StoreProcesses, KilledEditorLeavesNoLastingLockAndAnIntactDatabase)
     holder->kill();
     holder->waitForFinished();
 
+    // A server notices the dead connection a moment after the process ends: allow it a few seconds.
     Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
     donnees.open();
-    donnees.edit();
+    ASSERT_TRUE(editWithin(donnees, 10)) << "the killed program's lock outlived it";
     EXPECT_EQ(donnees.asString(QStringLiteral("Profession")), QString()); // nothing of the dead edit
     donnees.setAsString(QStringLiteral("Profession"), QStringLiteral("Libraire"));
     donnees.post();
     donnees.close();
     store::Engine::instance().reset();
-    EXPECT_EQ(integrityCheck(practice.kavioFile()), QStringLiteral("ok"));
+    if (GetParam() == DbEngine::SQLite) {
+        EXPECT_EQ(integrityCheck(practice.kavioFile()), QStringLiteral("ok"));
+    } else {
+        EXPECT_EQ(practice.execSql(QStringLiteral("kavio"),
+                                   QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(practice.execSql(QStringLiteral("kavio"), QStringLiteral("SELECT \"Profession\" FROM donnees"))
+                      .toString(),
+                  QStringLiteral("Libraire"));
+    }
 }

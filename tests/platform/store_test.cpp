@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -13,6 +14,7 @@
 #include "support/testsupport.h"
 
 using store::Table;
+using testing_kavio::DbEngine;
 using testing_kavio::Practice;
 
 namespace {
@@ -42,12 +44,20 @@ QStringList walk(Table &t, const QString &field = QStringLiteral("NomPrénom"))
     return out;
 }
 
-class StoreTest : public ::testing::Test {
+// Every store test runs on both engines: an SQLite file and a database on a PostgreSQL server.
+class StoreTest : public ::testing::TestWithParam<DbEngine> {
 protected:
-    Practice practice;
+    void SetUp() override
+    {
+        KAVIO_REQUIRE_ENGINE(GetParam());
+        practice = std::make_unique<Practice>(GetParam());
+    }
+    std::unique_ptr<Practice> practice;
 };
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, testing_kavio::allEngines(), testing_kavio::engineParamName);
 
 TEST(Catalogue, NamesResolveWithoutRegardToCase)
 {
@@ -72,7 +82,7 @@ TEST(SortKey, FrenchRuleIgnoresCaseAndAccents)
     EXPECT_EQ(store::asciiLower(QStringLiteral("ÉCOLE Abc")), QStringLiteral("École abc"));
 }
 
-TEST_F(StoreTest, FirstFileNumberFromEmptyCounterIsOneAndLeavesOneRow)
+TEST_P(StoreTest, FirstFileNumberFromEmptyCounterIsOneAndLeavesOneRow)
 {
     Table numero(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"));
     numero.open();
@@ -93,7 +103,7 @@ TEST_F(StoreTest, FirstFileNumberFromEmptyCounterIsOneAndLeavesOneRow)
     EXPECT_EQ(numero.asString(kNo), QStringLiteral("2"));
 }
 
-TEST_F(StoreTest, RegisterOrderSeekAndLocate)
+TEST_P(StoreTest, RegisterOrderSeekAndLocate)
 {
     Table t(QStringLiteral("Kavio"), QStringLiteral("Donnees.DB"));
     t.setIndexFieldNames(kRegisterOrder);
@@ -140,7 +150,7 @@ TEST_F(StoreTest, RegisterOrderSeekAndLocate)
     EXPECT_EQ(t.asString(QStringLiteral("NomPrénom")), QStringLiteral("ÉLOI Anne"));
 }
 
-TEST_F(StoreTest, RequiredFieldRefusedAndRowStaysInEdit)
+TEST_P(StoreTest, RequiredFieldRefusedAndRowStaysInEdit)
 {
     Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
     t.open();
@@ -161,7 +171,7 @@ TEST_F(StoreTest, RequiredFieldRefusedAndRowStaysInEdit)
     EXPECT_EQ(t.recordCount(), 1);
 }
 
-TEST_F(StoreTest, FieldConversions)
+TEST_P(StoreTest, FieldConversions)
 {
     Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
     t.open();
@@ -181,7 +191,7 @@ TEST_F(StoreTest, FieldConversions)
     EXPECT_THROW(t.setAsString(QStringLiteral("Nom"), QStringLiteral("X")), store::EngineError);
 }
 
-TEST_F(StoreTest, MasterDetailShowsOnlyLinkedRowsAndInsertFillsLink)
+TEST_P(StoreTest, MasterDetailShowsOnlyLinkedRowsAndInsertFillsLink)
 {
     Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
     reg.setIndexFieldNames(kRegisterOrder);
@@ -215,7 +225,7 @@ TEST_F(StoreTest, MasterDetailShowsOnlyLinkedRowsAndInsertFillsLink)
     EXPECT_EQ(all.recordCount(), 1);
 }
 
-TEST_F(StoreTest, DeleteLeavesOtherRowsAndMovesToNext)
+TEST_P(StoreTest, DeleteLeavesOtherRowsAndMovesToNext)
 {
     Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
     reg.setIndexFieldNames(kRegisterOrder);
@@ -245,7 +255,7 @@ TEST_F(StoreTest, DeleteLeavesOtherRowsAndMovesToNext)
     EXPECT_THROW(reg.deleteRecord(), store::EngineError);
 }
 
-TEST_F(StoreTest, CancelRestoresAndUnchangedPostWritesNothing)
+TEST_P(StoreTest, CancelRestoresAndUnchangedPostWritesNothing)
 {
     Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
     reg.open();
@@ -268,7 +278,7 @@ TEST_F(StoreTest, CancelRestoresAndUnchangedPostWritesNothing)
     EXPECT_EQ(reg.asString(QStringLiteral("Profession")), QStringLiteral("Opticien"));
 }
 
-TEST_F(StoreTest, MemoSavedToAndLoadedFromTextFile)
+TEST_P(StoreTest, MemoSavedToAndLoadedFromTextFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kavio.tmp"));
@@ -293,17 +303,9 @@ TEST_F(StoreTest, MemoSavedToAndLoadedFromTextFile)
     EXPECT_EQ(arch.lines(QStringLiteral("Archive")), acuite.lines(QStringLiteral("Avodtgche")));
 }
 
-TEST_F(StoreTest, TableMissingAFieldDoesNotOpen)
+TEST_P(StoreTest, TableMissingAFieldDoesNotOpen)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("surgery"));
-        db.setDatabaseName(practice.kavioFile());
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE \"VERRES\" DROP COLUMN \"Verre droit\"")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("surgery"));
+    practice->execSql(QStringLiteral("kavio"), QStringLiteral("ALTER TABLE \"VERRES\" DROP COLUMN \"Verre droit\""));
     Table t(QStringLiteral("kavio"), QStringLiteral("VERRES.DB"));
     try {
         t.open();
@@ -314,13 +316,25 @@ TEST_F(StoreTest, TableMissingAFieldDoesNotOpen)
     EXPECT_FALSE(t.isActive());
 }
 
-TEST(StoreErrors, MissingAliasOrDatabaseCreatesNothing)
+class StoreErrors : public ::testing::TestWithParam<DbEngine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, StoreErrors, testing_kavio::allEngines(), testing_kavio::engineParamName);
+
+TEST_P(StoreErrors, MissingAliasOrDatabaseCreatesNothing)
 {
+    KAVIO_REQUIRE_ENGINE(GetParam());
     QTemporaryDir dir;
     const QString aliases = dir.filePath(QStringLiteral("aliases.ini"));
+    const QString absentDatabase = QStringLiteral("kavio_absent_%1").arg(QCoreApplication::applicationPid());
+    store::Aliases text;
+    if (GetParam() == DbEngine::SQLite) {
+        text.add(install::sqliteTarget(QStringLiteral("kavio"), QStringLiteral("absent.sqlite")));
+    } else {
+        text.add(install::postgresTarget(QStringLiteral("kavio"), testing_kavio::postgresConnection(absentDatabase),
+                                         QStringLiteral("kavio")));
+    }
     QFile f(aliases);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[kavio]\ndriver=sqlite\npath=absent.sqlite\n");
+    f.write(text.toText().toUtf8());
     f.close();
     store::Engine::instance().reset();
     store::Engine::instance().setAliasesFile(aliases);
@@ -333,20 +347,110 @@ TEST(StoreErrors, MissingAliasOrDatabaseCreatesNothing)
         EXPECT_EQ(e.message(), QStringLiteral("Alias inconnu : nosuchalias"));
     }
     Table k(QStringLiteral("KAVIO"), QStringLiteral("donnees.db"));
-    EXPECT_THROW(k.open(), store::EngineError);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("absent.sqlite"))));
+    try {
+        k.open();
+        FAIL() << "opened a table of a missing database";
+    } catch (const store::EngineError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossible "))) << e.message().toStdString();
+    }
+    if (GetParam() == DbEngine::SQLite)
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("absent.sqlite"))));
+    else
+        EXPECT_EQ(testing_kavio::postgresAdmin(
+                      QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(absentDatabase))
+                      .toInt(),
+                  0);
     store::Engine::instance().reset();
 }
 
-TEST(Installer, RefusesToOverwriteAndFilesAreOwnerOnly)
+TEST_P(StoreErrors, ServerDatabaseWithoutTheTablesCreatesNothingOnOpen)
 {
+    // A PostgreSQL database that exists but was never installed: the table is missing, and
+    // opening it creates neither the schema nor the table.
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "server databases only";
+    KAVIO_REQUIRE_ENGINE(GetParam());
+    testing_kavio::ScratchDatabase server;
+    QTemporaryDir dir;
+    store::Aliases text;
+    text.add(install::postgresTarget(QStringLiteral("kavio"), server.connection(), QStringLiteral("kavio")));
+    QFile f(dir.filePath(QStringLiteral("aliases.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toText().toUtf8());
+    f.close();
+    store::Engine::instance().reset();
+    store::Engine::instance().setAliasesFile(f.fileName());
+    Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    try {
+        t.open();
+        FAIL() << "opened a table that does not exist";
+    } catch (const store::EngineError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Table introuvable : donnees.db (alias kavio)"));
+    }
+    store::Engine::instance().reset();
+    EXPECT_EQ(server.exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = 'kavio'")).toInt(), 0);
+}
+
+TEST(Aliases, PostgresTargetsRoundTripAndRefusePasswords)
+{
+    const store::AliasTarget t = install::postgresTarget(
+        QStringLiteral("kavio"), QStringLiteral("host=serveur.lan  port = 5433 dbname='cabinet dupont' user=kavio"),
+        QStringLiteral("kavio"));
+    EXPECT_EQ(t.host, QStringLiteral("serveur.lan"));
+    EXPECT_EQ(t.port, 5433);
+    EXPECT_EQ(t.database, QStringLiteral("cabinet dupont"));
+    EXPECT_EQ(t.user, QStringLiteral("kavio"));
+    store::Aliases aliases;
+    aliases.add(t);
+    const store::Aliases back = store::Aliases::parse(aliases.toText(), QStringLiteral("/"));
+    const store::AliasTarget *k = back.find(QStringLiteral("KAVIO"));
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->driver, QStringLiteral("postgresql"));
+    EXPECT_EQ(k->host, t.host);
+    EXPECT_EQ(k->port, 5433);
+    EXPECT_EQ(k->database, t.database);
+    EXPECT_EQ(k->user, t.user);
+    EXPECT_EQ(k->schema, QStringLiteral("kavio"));
+    EXPECT_EQ(install::postgresTarget(QStringLiteral("kavio"), QStringLiteral("dbname=c"), {}).port, 5432);
+
+    for (const char *wrong : {"host=h dbname=c password=secret", "host=h user=u", "dbname=c port=x", "dbname='c",
+                              "dbname=c sslmode", "dbname=c colour=blue"}) {
+        try {
+            install::postgresTarget(QStringLiteral("kavio"), QString::fromUtf8(wrong), {});
+            ADD_FAILURE() << "accepted " << wrong;
+        } catch (const store::EngineError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Connexion PostgreSQL incorrecte"))) << wrong;
+            EXPECT_FALSE(e.message().contains(QStringLiteral("secret"))) << "the password is repeated back";
+        }
+    }
+}
+
+class Installer : public ::testing::TestWithParam<DbEngine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, Installer, testing_kavio::allEngines(), testing_kavio::engineParamName);
+
+TEST_P(Installer, RefusesToOverwriteAndFillsTheCalendar)
+{
+    KAVIO_REQUIRE_ENGINE(GetParam());
+    const bool sqlite = GetParam() == DbEngine::SQLite;
+    std::unique_ptr<testing_kavio::ScratchDatabase> server;
     QTemporaryDir dir;
     install::Options o;
     o.dataFolder = dir.path();
     o.today = QDate(2026, 3, 6);
+    if (!sqlite) {
+        server = std::make_unique<testing_kavio::ScratchDatabase>();
+        install::usePostgres(o, server->connection());
+    }
     install::installPractice(o);
     const QString kavio = dir.filePath(QStringLiteral("kavio.sqlite"));
-    EXPECT_EQ(QFileInfo(kavio).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    if (sqlite) {
+        EXPECT_EQ(QFileInfo(kavio).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(kavio));
+        EXPECT_EQ(server->exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                              "WHERE table_schema = 'kavio'")).toInt(),
+                  28);
+    }
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("aliases.ini"))).permissions()
                   & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               0);
@@ -355,6 +459,19 @@ TEST(Installer, RefusesToOverwriteAndFilesAreOwnerOnly)
     o.ifAbsent = true;
     EXPECT_NO_THROW(install::installPractice(o));
     EXPECT_EQ(QFileInfo(kavio).size(), size);
+    if (!sqlite) {
+        // A second installation on the same database, with a new aliases file, is refused too.
+        QTemporaryDir other;
+        install::Options again = o;
+        again.dataFolder = other.path();
+        again.ifAbsent = false;
+        try {
+            install::installPractice(again);
+            ADD_FAILURE() << "installed over existing tables";
+        } catch (const store::EngineError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("La base de données existe déjà"))) << e.message().toStdString();
+        }
+    }
 
     store::Engine::instance().reset();
     store::Engine::instance().setAliasesFile(dir.filePath(QStringLiteral("aliases.ini")));
@@ -375,7 +492,26 @@ TEST(Installer, RefusesToOverwriteAndFilesAreOwnerOnly)
     store::Engine::instance().reset();
 }
 
-TEST_F(StoreTest, OrderOnLeadingFieldsAndRowsAroundForGrids)
+TEST_P(Installer, ServerDatabaseHoldingOneTableIsRefusedWhole)
+{
+    if (GetParam() != DbEngine::PostgreSQL)
+        GTEST_SKIP() << "server databases only";
+    KAVIO_REQUIRE_ENGINE(GetParam());
+    testing_kavio::ScratchDatabase server;
+    server.exec(QStringLiteral("CREATE SCHEMA kavio"));
+    server.exec(QStringLiteral("CREATE TABLE kavio.\"NUMERO\" (x integer)"));
+    QTemporaryDir dir;
+    install::Options o;
+    o.dataFolder = dir.path();
+    install::usePostgres(o, server.connection());
+    EXPECT_THROW(install::installPractice(o), store::EngineError);
+    EXPECT_EQ(server.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'kavio'"))
+                  .toInt(),
+              1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("aliases.ini"))));
+}
+
+TEST_P(StoreTest, OrderOnLeadingFieldsAndRowsAroundForGrids)
 {
     Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
     t.setIndexFieldNames(QStringLiteral("Nomprénom")); // the leading field of the register's index
@@ -391,4 +527,75 @@ TEST_F(StoreTest, OrderOnLeadingFieldsAndRowsAroundForGrids)
     EXPECT_EQ(n.rows[5][nom].toString(), QStringLiteral("NOM6"));
     EXPECT_EQ(t.asString(QStringLiteral("Nom")), QStringLiteral("NOM3")); // the cursor did not move
     EXPECT_THROW(t.setIndexFieldNames(QStringLiteral("Profession")), store::EngineError);
+}
+
+TEST_P(StoreTest, DuplicateFileNumberGivesKeyViolationOnInsertAndOnEdit)
+{
+    Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    reg.setIndexFieldNames(kRegisterOrder);
+    reg.open();
+    addPatient(reg, QStringLiteral("A"), QStringLiteral("Un"), 1);
+    addPatient(reg, QStringLiteral("B"), QStringLiteral("Deux"), 2);
+    try {
+        addPatient(reg, QStringLiteral("C"), QStringLiteral("Trois"), 1);
+        FAIL() << "a second row with file number 1 was posted";
+    } catch (const store::EngineError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Violation de clé."))) << e.message().toStdString();
+    }
+    EXPECT_EQ(reg.state(), Table::State::Insert);
+    reg.cancel();
+    ASSERT_TRUE(reg.locate(kNo, 2));
+    reg.edit();
+    reg.setAsFloat(kNo, 1);
+    EXPECT_THROW(reg.post(), store::EngineError);
+    EXPECT_EQ(reg.state(), Table::State::Edit);
+    reg.cancel();
+    EXPECT_EQ(walk(reg, kNo), (QStringList{"1", "2"}));
+    // The refused edit left no lock behind.
+    Table other(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    other.open();
+    ASSERT_TRUE(other.locate(kNo, 2));
+    EXPECT_NO_THROW(other.edit());
+    other.cancel();
+}
+
+TEST_P(StoreTest, ReadOnlyProgramReadsAndCannotWrite)
+{
+    {
+        Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        reg.open();
+        addPatient(reg, QStringLiteral("LECTEUR"), QStringLiteral("Paul"), 1);
+    }
+    struct ReadOnlyEngine {
+        ReadOnlyEngine()
+        {
+            store::Engine::instance().reset();
+            store::Engine::instance().setReadOnly(true);
+        }
+        ~ReadOnlyEngine()
+        {
+            store::Engine::instance().reset();
+            store::Engine::instance().setReadOnly(false);
+        }
+    };
+    {
+        ReadOnlyEngine readOnly;
+        Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        reg.open();
+        EXPECT_EQ(reg.asString(QStringLiteral("Nom")), QStringLiteral("LECTEUR"));
+        EXPECT_THROW(
+            {
+                reg.edit();
+                reg.setAsString(QStringLiteral("Profession"), QStringLiteral("Facteur"));
+                reg.post();
+            },
+            store::EngineError);
+        reg.cancel();
+        EXPECT_THROW(addPatient(reg, QStringLiteral("NOUVEAU"), QStringLiteral("Jean"), 2), store::EngineError);
+        reg.cancel();
+        reg.close();
+    }
+    Table again(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    again.open();
+    EXPECT_EQ(again.asString(QStringLiteral("Profession")), QString());
 }

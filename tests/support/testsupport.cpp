@@ -1,14 +1,136 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QDir>
-#include <gtest/gtest.h>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <functional>
+
+#include "platform/store/sortkey.h"
 
 namespace testing_kavio {
 
-Practice::Practice(install::Options options)
+namespace {
+
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// Runs one statement on a separate connection and returns the first value of the first row.
+QVariant runOn(const QString &driver, const std::function<void(QSqlDatabase &)> &setUp, const QString &statement,
+               const QString &schema = QString())
+{
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("testsupport-%1").arg(serial.fetchAndAddOrdered(1));
+    QVariant result;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+        setUp(db);
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!schema.isEmpty() && !q.exec(QStringLiteral("SET search_path TO \"%1\"").arg(schema)))
+                error = q.lastError().text();
+            else if (!q.exec(statement))
+                error = q.lastError().text();
+            else if (q.isSelect() && q.next())
+                result = q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!error.isEmpty())
+        ADD_FAILURE() << "SQL failed: " << statement.toStdString() << "\n" << error.toStdString();
+    return result;
+}
+
+QVariant runOnPostgres(const QString &database, const QString &statement, const QString &schema = QString())
+{
+    return runOn(
+        QStringLiteral("QPSQL"),
+        [&](QSqlDatabase &db) {
+            db.setHostName(env("KAVIO_TEST_PGHOST"));
+            db.setPort(env("KAVIO_TEST_PGPORT").toInt());
+            db.setUserName(env("KAVIO_TEST_PGUSER"));
+            db.setDatabaseName(database);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        },
+        statement, schema);
+}
+
+} // namespace
+
+bool engineAvailable(DbEngine engine)
+{
+    return engine == DbEngine::SQLite || !env("KAVIO_TEST_PGHOST").isEmpty();
+}
+
+std::string skipReason(DbEngine engine)
+{
+    if (engine == DbEngine::PostgreSQL)
+        return "no PostgreSQL server for the tests: KAVIO_TEST_PGHOST is not set "
+               "(tools/run-tests.sh starts one; by hand: source tools/pg-test-server.sh && pg_start)";
+    return {};
+}
+
+std::string engineParamName(const ::testing::TestParamInfo<DbEngine> &info)
+{
+    return info.param == DbEngine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+QVariant postgresAdmin(const QString &statement)
+{
+    return runOnPostgres(QStringLiteral("postgres"), statement);
+}
+
+QString postgresConnection(const QString &database)
+{
+    return QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+        .arg(env("KAVIO_TEST_PGHOST"), env("KAVIO_TEST_PGPORT"), database, env("KAVIO_TEST_PGUSER"));
+}
+
+// ---------------------------------------------------------------- ScratchDatabase
+
+ScratchDatabase::ScratchDatabase()
+{
+    m_name = QStringLiteral("kavio_test_%1_%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    postgresAdmin(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'").arg(m_name));
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    postgresAdmin(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name));
+}
+
+QString ScratchDatabase::connection() const
+{
+    return postgresConnection(m_name);
+}
+
+QVariant ScratchDatabase::exec(const QString &statement, const QString &schema) const
+{
+    return runOnPostgres(m_name, statement, schema);
+}
+
+// ---------------------------------------------------------------- Practice
+
+Practice::Practice(install::Options options) : Practice(DbEngine::SQLite, options) {}
+
+Practice::Practice(DbEngine engine, install::Options options) : m_engine(engine)
 {
     options.dataFolder = m_dir.path();
+    if (engine == DbEngine::PostgreSQL) {
+        m_server = std::make_unique<ScratchDatabase>();
+        install::usePostgres(options, m_server->connection());
+    }
     install::installPractice(options);
     store::Engine::instance().reset();
     store::Engine::instance().setAliasesFile(aliasesFile());
@@ -32,6 +154,16 @@ QString Practice::kavioFile() const
 QString Practice::agendaFile() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("agenda.sqlite"));
+}
+
+QVariant Practice::execSql(const QString &alias, const QString &statement) const
+{
+    const bool agenda = store::sameName(alias, QStringLiteral("Agenda"));
+    if (m_engine == DbEngine::PostgreSQL)
+        return m_server->exec(statement, agenda ? QStringLiteral("agenda") : QStringLiteral("kavio"));
+    const QString file = agenda ? agendaFile() : kavioFile();
+    return runOn(
+        QStringLiteral("QSQLITE"), [&](QSqlDatabase &db) { db.setDatabaseName(file); }, statement);
 }
 
 QString helperPath(const QString &name)

@@ -1,25 +1,75 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 #include "platform/store/engine.h"
 #include "tools/installer.h"
 
 namespace testing_kavio {
 
+// The engines a store test runs on.
+enum class DbEngine { SQLite, PostgreSQL };
+
+// True when the engine can be tested here: SQLite always, PostgreSQL when the tests were given
+// a server (KAVIO_TEST_PGHOST, KAVIO_TEST_PGPORT, KAVIO_TEST_PGUSER; tools/run-tests.sh starts one).
+bool engineAvailable(DbEngine engine);
+std::string skipReason(DbEngine engine);
+// Test name suffix for INSTANTIATE_TEST_SUITE_P.
+std::string engineParamName(const ::testing::TestParamInfo<DbEngine> &info);
+inline auto allEngines() { return ::testing::Values(DbEngine::SQLite, DbEngine::PostgreSQL); }
+
+// In a test body or SetUp: skips the test when its engine is not there.
+#define KAVIO_REQUIRE_ENGINE(engine)                                                                      \
+    if (!::testing_kavio::engineAvailable(engine))                                                         \
+    GTEST_SKIP() << ::testing_kavio::skipReason(engine)
+
+// A fresh, empty database on the tests' PostgreSQL server, dropped again at the end.
+class ScratchDatabase {
+public:
+    ScratchDatabase();
+    ~ScratchDatabase();
+    ScratchDatabase(const ScratchDatabase &) = delete;
+    ScratchDatabase &operator=(const ScratchDatabase &) = delete;
+    QString name() const { return m_name; }
+    // The connection text of kavio_install --postgres.
+    QString connection() const;
+    // Runs one statement on the database (in the schema, when given) and returns the first
+    // value of the first row. Fails the test on an error.
+    QVariant exec(const QString &statement, const QString &schema = QString()) const;
+
+private:
+    QString m_name;
+};
+
+// Runs one statement on the server's maintenance database; returns the first value.
+QVariant postgresAdmin(const QString &statement);
+// libpq connection text of a database on the tests' server.
+QString postgresConnection(const QString &database);
+
 // A practice made by the installation tool in a temporary folder, with the engine pointed at it.
+// On PostgreSQL the practice is a fresh database of the tests' server.
 class Practice {
 public:
     explicit Practice(install::Options options = {});
+    explicit Practice(DbEngine engine, install::Options options = {});
     ~Practice();
+    DbEngine engine() const { return m_engine; }
     QString folder() const { return m_dir.path(); }
     QString aliasesFile() const;
-    QString kavioFile() const;
-    QString agendaFile() const;
+    QString kavioFile() const;  // SQLite
+    QString agendaFile() const; // SQLite
+    // Runs one statement on the database of an alias, past the store (to damage it in tests);
+    // returns the first value of the first row.
+    QVariant execSql(const QString &alias, const QString &statement) const;
 
 private:
+    DbEngine m_engine = DbEngine::SQLite;
     QTemporaryDir m_dir;
+    std::unique_ptr<ScratchDatabase> m_server;
 };
 
 // Folder of the helper programs the tests start.
