@@ -1,0 +1,242 @@
+#pragma once
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTableWidget>
+#include <QVector>
+
+class QButtonGroup;
+class QValidator;
+class QRadioButton;
+namespace store {
+class Table;
+}
+
+// The class library's data-aware controls on a live table: each shows a field of the current row,
+// follows every move, and typing puts the table into edit mode. Errors of the engine (a row held
+// by another program, a value the field refuses) go to the error box; the control then shows the
+// row's value again.
+namespace platform {
+
+// An edit mask of the class library: "mask;save literals;blank". Its letters are not Qt's:
+//   0 digit, required            9 digit, optional            # digit or sign, optional
+//   L letter, required           l letter, optional           A letter or digit, required
+//   a letter or digit, optional  C any character, required    c any character, optional
+//   \x the literal x             > upper case from here on    < lower case from here on
+//   <> no case change            ! (a direction mark, no position)
+// Any other character is a literal. The second part "0" leaves the literals out of the stored
+// text, anything else keeps them; the last part is the character shown where nothing was typed.
+class EditMask {
+public:
+    enum class Kind { Literal, Digit, DigitOrSign, Letter, LetterOrDigit, Any };
+    enum class Case { Keep, Upper, Lower };
+    struct Position {
+        Kind kind = Kind::Literal;
+        bool required = false;
+        Case charCase = Case::Keep;
+        QChar literal;
+    };
+
+    EditMask() = default;
+    explicit EditMask(const QString &mask);
+
+    bool isEmpty() const { return m_positions.isEmpty(); }
+    int size() const { return int(m_positions.size()); }
+    const QList<Position> &positions() const { return m_positions; }
+    bool savesLiterals() const { return m_saveLiterals; }
+    QChar blank() const { return m_blank; }
+
+    // A mask of optional positions only, without literals: the edit takes free text of at most
+    // size() characters, each put in the case of its position.
+    bool isFreeText() const;
+    // Free text: puts each character in the case of its position; false when the text is too
+    // long or a character is not allowed where it stands.
+    bool conform(QString *text) const;
+    // The stored form of free text: trailing blanks are not kept.
+    static QString storedFreeText(const QString &text);
+
+    // A fixed format (literals or required positions): the same mask in Qt's letters, for
+    // QLineEdit::setInputMask, and the stored text of a display text (one character per
+    // position, the blank where nothing was typed).
+    QString qtInputMask() const;
+    bool isBlank(const QString &display) const;    // nothing typed
+    bool isComplete(const QString &display) const; // every required position typed
+    // The field value: empty when nothing was typed; otherwise the typed characters with the
+    // literals when they are kept, a blank for each optional position left out, and no trailing
+    // blanks.
+    QString storedText(const QString &display) const;
+    // The display text of a stored value, for QLineEdit::setText under the Qt mask.
+    QString displayText(const QString &stored) const;
+
+private:
+    QList<Position> m_positions;
+    bool m_saveLiterals = true;
+    QChar m_blank = u'_';
+};
+
+// The text of the class library's error when a masked edit is left or posted half typed.
+QString maskEditError();
+
+// A data-aware edit on one field of the current row.
+class DbEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class CharCase { Normal, Upper, Lower };
+
+    DbEdit(store::Table *table, const QString &field, QWidget *parent = nullptr);
+    store::Table *table() const { return m_table; }
+    QString fieldName() const { return m_field; }
+
+    // The class library's edit mask (see EditMask); an empty text removes it.
+    void setEditMask(const QString &mask);
+    const EditMask &editMask() const { return m_mask; }
+    void setCharCase(CharCase charCase);
+    CharCase charCase() const { return m_case; }
+
+    // Shows the field of the current row (empty when the table is closed or has no row).
+    void reload();
+    // The update-record step: writes what the edit holds when it could not be written as it was
+    // typed (a half-typed mask, a number still being typed); throws when the field refuses it.
+    void updateRecord();
+    // True while the edit holds typed text that is not yet in the row.
+    bool isPending() const { return m_pending; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void onEdited();
+    bool writeTyped(const QString &typed); // false: kept pending
+    bool isNumberField() const;
+    QString currentDisplay() const;
+    void resetValidator();
+
+    store::Table *m_table;
+    QValidator *m_validator = nullptr;
+    QString m_field;
+    EditMask m_mask;
+    CharCase m_case = CharCase::Normal;
+    bool m_loading = false;
+    bool m_writing = false;
+    bool m_pending = false;
+    bool m_checkingExit = false;
+};
+
+// A data-aware memo. The text is stored as it is: the memo shows CR LF, a lone CR and a lone LF
+// as line breaks, and an edit changes only the part of the stored text it touches (a line break
+// typed or pasted is stored as CR LF).
+class DbMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    DbMemo(store::Table *table, const QString &field, QWidget *parent = nullptr);
+    store::Table *table() const { return m_table; }
+    QString fieldName() const { return m_field; }
+    void reload();
+    // The field text that the memo shows.
+    QString storedText() const { return m_stored; }
+    // The memo's lines as the class library's memo splits them.
+    QStringList lines() const;
+
+    // How a stored text is shown: CR LF, CR and LF each become one line break.
+    static QString displayOf(const QString &stored);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void onContentsChange(int position, int removed, int added);
+    QString documentText() const;
+
+    store::Table *m_table;
+    QString m_field;
+    QString m_stored;
+    bool m_loading = false;
+    bool m_writing = false;
+};
+
+// A data-aware radio group: the item whose text equals the field is checked (none when no item
+// matches); choosing an item stores its text. On a detail table without a row for the master's
+// row, choosing inserts one with the link field filled.
+class DbRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    DbRadioGroup(store::Table *table, const QString &field, const QStringList &items, int columns = 1,
+                 QWidget *parent = nullptr);
+    store::Table *table() const { return m_table; }
+    QStringList items() const { return m_items; }
+    QRadioButton *button(int index) const { return m_buttons.value(index); }
+    int itemIndex() const; // the checked item, -1 when none
+    void reload();
+    // What a click on the item does.
+    void choose(int index);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void showIndex(int index);
+
+    store::Table *m_table;
+    QString m_field;
+    QStringList m_items;
+    QList<QRadioButton *> m_buttons;
+    QButtonGroup *m_group;
+    bool m_loading = false;
+};
+
+// A read-only data-aware grid for tables of any size: it shows only the rows around the current
+// one in the table's order, read at each move, and moves the table when the user picks a row,
+// uses the arrow and page keys or the wheel. The current row is marked in the indicator column
+// and stays selected without the focus.
+class DbGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString title;
+        int width = 64;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    DbGrid(store::Table *table, const QList<Column> &columns, QWidget *parent = nullptr);
+    store::Table *table() const { return m_table; }
+
+    // Reads the rows around the current one now (moves of the table ask for it on their own,
+    // once the pending events run).
+    void reload();
+    // The texts of the shown rows, fields joined by '|', and the row that is the current one.
+    QStringList rowTexts() const;
+    int currentListRow() const { return m_currentVisual; }
+    // How many rows fit.
+    int visibleRows() const;
+
+Q_SIGNALS:
+    void doubleClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void scheduleReload();
+    void moveBy(int rows, int wantedVisual);
+
+    store::Table *m_table;
+    QList<Column> m_columns;
+    QVector<int> m_fieldIndexes;
+    QVector<qint64> m_ids;
+    int m_currentVisual = -1;
+    int m_wantedVisual = -1; // where the grid's own move puts the current row; -1: centred
+    bool m_reloadQueued = false;
+    bool m_loading = false;
+};
+
+} // namespace platform
