@@ -1,5 +1,6 @@
 #include "password.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -114,7 +115,15 @@ void Tmotdepasse::Button1Click()
 {
     if (m_endRequested)
         return;
-    const bool match = m_check ? m_check(Edit2->text()) : Edit2->text() == Edit1->text();
+    bool match = false;
+    if (m_check) {
+        // Checking against the slow hash takes a moment.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        match = m_check(Edit2->text());
+        QApplication::restoreOverrideCursor();
+    } else {
+        match = Edit2->text() == Edit1->text();
+    }
     if (match) {
         m_confirmed = true;
         accept();
