@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Runs every test headless. Tests that need a PostgreSQL server get a throw-away
-# one on a local socket for the length of the run.
+# Runs every test headless. The store tests run on SQLite and on PostgreSQL: a throw-away
+# PostgreSQL server on a local socket serves them for the length of the run.
 set -euo pipefail
 BUILD=${1:-build}
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
-pg_stop() { :; }
-if command -v pg_ctlcluster >/dev/null 2>&1 || ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then
-  source "$(dirname "$0")/pg-test-server.sh"
-  pg_start || echo "PostgreSQL test server could not start: the PostgreSQL store tests are skipped"
-fi
+source "$(dirname "$0")/pg-test-server.sh"
 trap pg_stop EXIT
+if ! pg_start; then
+  echo "The PostgreSQL test server could not start (tools/install-deps.sh installs it)." >&2
+  exit 1
+fi
 cd "$BUILD"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
