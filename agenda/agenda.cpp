@@ -183,12 +183,12 @@ Tagenda::Tagenda(QWidget *parent)
 
     connect(Table1, &store::Table::afterScroll, this, &Tagenda::showDay);
     connect(Table1, &store::Table::stateChanged, this, &Tagenda::showDay);
-    connect(qApp, &QApplication::focusChanged, this, &Tagenda::onFocusChanged);
-    qApp->installEventFilter(this);
 
     // Both tables are open while the window loads; without them the agenda cannot run.
     platform::openAtStartup(*Table1);
     platform::openAtStartup(*Table3);
+    connect(qApp, &QApplication::focusChanged, this, &Tagenda::onFocusChanged);
+    qApp->installEventFilter(this);
     DBGrid1->reload();
     platform::guarded([this] { FormCreate(); }, this);
 
@@ -598,7 +598,7 @@ void Tagenda::EdithChange()
 
 void Tagenda::EdithDragDrop(DbEdit *target)
 {
-    if (!target || !target->acceptsAbsence())
+    if (!target || !target->acceptsAbsence() || (Table1->isActive() && Table1->isEmpty()))
         return;
     Table1->edit();
     Table1->setValue(target->fieldName(), target->text() + QStringLiteral(" Absent(e)"));

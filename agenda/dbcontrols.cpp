@@ -45,6 +45,11 @@ void DbEdit::reload()
 
 void DbEdit::onEdited(const QString &typed)
 {
+    if (m_table->isActive() && m_table->isEmpty()) {
+        // No row to write into: typing never makes one.
+        reload();
+        return;
+    }
     const int cursor = cursorPosition();
     const bool ok = platform::guarded(
         [&] {
@@ -132,6 +137,10 @@ void DbMemo::onChanged()
 {
     if (m_loading)
         return;
+    if (m_table->isActive() && m_table->isEmpty()) {
+        reload();
+        return;
+    }
     const QString typed = toPlainText();
     const int cursor = textCursor().position();
     m_loading = true; // the re-read of edit() must not replace what is being typed

@@ -20,6 +20,7 @@ extern const char *const kAbsenceMime;
 // A data-aware line edit on one field of the current row. Typing puts the table into edit mode
 // (a row held by another program refuses it: the engine's message is shown and the text goes
 // back to the row's); the text goes into the row at once, and is written when the row is posted.
+// On a table without rows typing does nothing: it never makes a row.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:

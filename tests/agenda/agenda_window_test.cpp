@@ -619,3 +619,17 @@ TEST_F(AgendaWindow, AbsencesListSearchAndNewRows)
     EXPECT_EQ(w->Table3->recordCount(), 4);
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
 }
+
+TEST_F(AgendaWindow, WithoutItsDatabaseTheAgendaStopsAfterTheErrorBox)
+{
+    QTemporaryDir other;
+    const QString aliases = QDir(other.path()).filePath(QStringLiteral("aliases.ini"));
+    QFile f(aliases);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[kavio]\ndriver=sqlite\npath=%1\n").arg(practice.kavioFile()).toUtf8());
+    f.close();
+    store::Engine::instance().reset();
+    store::Engine::instance().setAliasesFile(aliases);
+    EXPECT_THROW(Tagenda window, platform::ProgramEnded);
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Alias inconnu : Agenda")});
+}
