@@ -472,7 +472,7 @@ int Table::recNo() const
     const QString filter = filterSql();
     if (!filter.isEmpty())
         where << filter;
-    const QVariantList keys = keysOf(Row{m_rowId, m_state == State::Edit && !m_saved.isEmpty() ? m_saved : m_values});
+    const QVariantList keys = keysOf(Row{m_rowId, m_state == State::Edit && !m_saved.isEmpty() ? m_saved : m_values, m_keys});
     QStringList cols, marks;
     for (int i = 0; i < keys.size(); ++i) {
         cols << (i < m_order.size() ? q(Catalogue::keyColumn(m_order[i])) : q(kRowIdCol));
