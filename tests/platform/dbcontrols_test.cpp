@@ -1,0 +1,461 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QProcess>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "platform/dbcontrols.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/guard.h"
+#include "platform/ledlamp.h"
+#include "platform/store/messages.h"
+#include "platform/store/table.h"
+#include "support/testsupport.h"
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using platform::DbEdit;
+using platform::EditMask;
+using store::Table;
+
+namespace {
+
+const QString kNo = QStringLiteral("N°Dossier");
+const QString kOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
+// The register's masks as its design writes them.
+const QString kNomMask = QStringLiteral(">ccccccccccccccccccccccc;1; ");
+const QString kPrenomMask = QStringLiteral(">c<>ccccccccccccccccccc;1; ");
+const QString kPhoneMask = QStringLiteral("!00\\-00\\-00\\-00\\-00;1;_");
+const QString kSsMask = QStringLiteral("!0000000000000\\-999;1;_");
+
+void addPatient(Table &t, const QString &nom, const QString &prenom, double number)
+{
+    t.insert();
+    t.setAsString(QStringLiteral("Nom"), nom);
+    t.setAsString(QStringLiteral("Prénom"), prenom);
+    t.setAsString(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
+    t.setAsFloat(kNo, number);
+    t.setAsFloat(QStringLiteral("Année"), 1960);
+    t.post();
+}
+
+// A practice with a few patients, the register open in its order, and a window to put controls in.
+class Register : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        practice = std::make_unique<testing_kavio::Practice>();
+        donnees = std::make_unique<Table>(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        donnees->setIndexFieldNames(kOrder);
+        donnees->open();
+        addPatient(*donnees, QStringLiteral("MARTIN"), QStringLiteral("Paul"), 1);
+        addPatient(*donnees, QStringLiteral("DURAND"), QStringLiteral("Anne"), 2);
+        donnees->first();
+        window = std::make_unique<QWidget>();
+        new QVBoxLayout(window.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        donnees.reset();
+        practice.reset();
+    }
+    template <typename W>
+    W *add(W *w)
+    {
+        window->layout()->addWidget(w);
+        return w;
+    }
+    void show()
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // Types into an edit over what it shows, as a user does (accented letters included).
+    static void typeInto(QLineEdit *edit, const QString &keys)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, keys);
+    }
+    static void typeText(QWidget *w, const QString &keys)
+    {
+        for (QChar c : keys) {
+            const int key = c.unicode() < 128 ? int(QChar(c).toUpper().unicode()) : int(Qt::Key_unknown);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &release);
+        }
+    }
+
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<testing_kavio::Practice> practice;
+    std::unique_ptr<Table> donnees;
+    std::unique_ptr<QWidget> window;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- masks
+
+TEST(EditMaskTest, ReadsTheClassLibrarysLettersNotQts)
+{
+    struct Case {
+        QString mask;
+        bool freeText;
+        QString qt;
+    };
+    const Case cases[] = {
+        // '0' is a required digit and '9' an optional one: the other way round in Qt.
+        {kPhoneMask, false, QStringLiteral("99-99-99-99-99;_")},
+        {kSsMask, false, QStringLiteral("9999999999999-000;_")},
+        {QStringLiteral("LlAaCc#;0;*"), false, QStringLiteral("AaNnXx#;*")},
+        {QStringLiteral(">LL<ll<>L;1;_"), false, QStringLiteral(">AA<aa!A;_")},
+        {QStringLiteral("00\\;\\>0"), false, QStringLiteral("99\\;\\>9;_")},
+        {kNomMask, true, QString()},
+        {kPrenomMask, true, QString()},
+    };
+    for (const Case &c : cases) {
+        const EditMask m(c.mask);
+        EXPECT_EQ(m.isFreeText(), c.freeText) << c.mask.toStdString();
+        if (!c.freeText) {
+            EXPECT_EQ(m.qtInputMask(), c.qt) << c.mask.toStdString();
+        }
+    }
+    EXPECT_EQ(EditMask(kNomMask).size(), 23);
+    EXPECT_EQ(EditMask(kPrenomMask).size(), 20);
+    EXPECT_EQ(EditMask(kNomMask).blank(), u' ');
+    EXPECT_FALSE(EditMask(QStringLiteral("00-00;0;_")).savesLiterals());
+}
+
+TEST(EditMaskTest, StoredTextOfFixedFormats)
+{
+    const EditMask phone(kPhoneMask);
+    EXPECT_EQ(phone.storedText(QStringLiteral("01-23-45-67-89")), QStringLiteral("01-23-45-67-89"));
+    EXPECT_EQ(phone.storedText(QStringLiteral("__-__-__-__-__")), QString());
+    EXPECT_TRUE(phone.isComplete(QStringLiteral("01-23-45-67-89")));
+    EXPECT_FALSE(phone.isComplete(QStringLiteral("01-2_-__-__-__")));
+    EXPECT_FALSE(phone.isBlank(QStringLiteral("01-2_-__-__-__")));
+    // A stored value without its hyphens still shows in its places.
+    EXPECT_EQ(phone.displayText(QStringLiteral("0123456789")), QStringLiteral("01-23-45-67-89"));
+    EXPECT_EQ(phone.displayText(QString()), QStringLiteral("__-__-__-__-__"));
+
+    const EditMask ss(kSsMask);
+    EXPECT_EQ(ss.storedText(QStringLiteral("1234567890123-___")), QStringLiteral("1234567890123-"));
+    EXPECT_EQ(ss.storedText(QStringLiteral("1234567890123-45_")), QStringLiteral("1234567890123-45"));
+    EXPECT_EQ(ss.storedText(QStringLiteral("1234567890123-_5_")), QStringLiteral("1234567890123- 5"));
+    EXPECT_TRUE(ss.isComplete(QStringLiteral("1234567890123-___")));
+    EXPECT_EQ(ss.displayText(QStringLiteral("1234567890123- 5")), QStringLiteral("1234567890123-_5_"));
+
+    // Literals left out of the stored text.
+    const EditMask bare(QStringLiteral("00/00;0;_"));
+    EXPECT_EQ(bare.storedText(QStringLiteral("12/05")), QStringLiteral("1205"));
+    EXPECT_EQ(bare.displayText(QStringLiteral("1205")), QStringLiteral("12/05"));
+}
+
+TEST(EditMaskTest, FreeTextTakesTheCaseOfEachPosition)
+{
+    QString nom = QStringLiteral("de la fontaine");
+    EXPECT_TRUE(EditMask(kNomMask).conform(&nom));
+    EXPECT_EQ(nom, QStringLiteral("DE LA FONTAINE"));
+    QString accents = QStringLiteral("lefèvre");
+    EXPECT_TRUE(EditMask(kNomMask).conform(&accents));
+    EXPECT_EQ(accents, QStringLiteral("LEFÈVRE"));
+    QString prenom = QStringLiteral("jean-PIERRE");
+    EXPECT_TRUE(EditMask(kPrenomMask).conform(&prenom));
+    EXPECT_EQ(prenom, QStringLiteral("Jean-PIERRE"));
+    QString tooLong(24, u'a');
+    EXPECT_FALSE(EditMask(kNomMask).conform(&tooLong));
+    EXPECT_EQ(EditMask::storedFreeText(QStringLiteral("DUPONT  ")), QStringLiteral("DUPONT"));
+}
+
+// ---------------------------------------------------------------- edit
+
+TEST_F(Register, TypedValuesAreStoredInTheFormOfTheirMasks)
+{
+    struct Case {
+        QString field;
+        QString mask;
+        DbEdit::CharCase charCase;
+        QString typed;
+        QString stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Téléphone"), kPhoneMask, DbEdit::CharCase::Normal, QStringLiteral("0123456789"),
+         QStringLiteral("01-23-45-67-89")},
+        {QStringLiteral("SS"), kSsMask, DbEdit::CharCase::Normal, QStringLiteral("1234567890123"),
+         QStringLiteral("1234567890123-")},
+        {QStringLiteral("SS"), kSsMask, DbEdit::CharCase::Normal, QStringLiteral("123456789012345"),
+         QStringLiteral("1234567890123-45")},
+        {QStringLiteral("Nom"), kNomMask, DbEdit::CharCase::Normal, QStringLiteral("dupont-lefèvre de la tour xyz"),
+         QStringLiteral("DUPONT-LEFÈVRE DE LA TO")},
+        {QStringLiteral("Prénom"), kPrenomMask, DbEdit::CharCase::Normal, QStringLiteral("élise"),
+         QStringLiteral("Élise")},
+        {QStringLiteral("Medecin traitant"), QString(), DbEdit::CharCase::Upper, QStringLiteral("dr rené"),
+         QStringLiteral("DR RENÉ")},
+    };
+    show();
+    for (const Case &c : cases) {
+        auto *edit = add(new DbEdit(donnees.get(), c.field));
+        edit->setEditMask(c.mask);
+        edit->setCharCase(c.charCase);
+        typeInto(edit, c.typed);
+        EXPECT_EQ(donnees->state(), Table::State::Edit);
+        donnees->post();
+        EXPECT_EQ(donnees->asString(c.field), c.stored) << c.field.toStdString();
+        EXPECT_LE(donnees->asString(c.field).size(), c.field == QLatin1String("Nom") ? 23 : 50);
+        delete edit;
+    }
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
+    // The stored telephone: 14 characters with its four hyphens.
+    EXPECT_EQ(donnees->asString(QStringLiteral("Téléphone")).size(), 14);
+}
+
+TEST_F(Register, AHalfTypedMaskStopsThePostAndEscapeAbandonsIt)
+{
+    auto *phone = add(new DbEdit(donnees.get(), QStringLiteral("Téléphone")));
+    phone->setEditMask(kPhoneMask);
+    auto *other = add(new DbEdit(donnees.get(), QStringLiteral("Profession")));
+    show();
+    typeInto(phone, QStringLiteral("0123"));
+    EXPECT_TRUE(phone->isPending());
+    EXPECT_EQ(donnees->state(), Table::State::Edit);
+    // A move posts first: the half-typed number refuses it and the row stays in edit mode.
+    EXPECT_FALSE(platform::guarded([&] { donnees->next(); }));
+    EXPECT_EQ(dialogs.errors(), QStringList{platform::maskEditError()});
+    EXPECT_EQ(donnees->state(), Table::State::Edit);
+    EXPECT_EQ(donnees->asString(QStringLiteral("Nom")), QStringLiteral("DURAND"));
+    // Leaving the field shows the error too, and the focus comes back.
+    dialogs.clear();
+    other->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs.errors(), QStringList{platform::maskEditError()});
+    EXPECT_TRUE(phone->hasFocus());
+    // Escape abandons it; the post goes through with nothing stored.
+    QTest::keyClick(phone, Qt::Key_Escape);
+    EXPECT_FALSE(phone->isPending());
+    EXPECT_EQ(phone->displayText(), QStringLiteral("__-__-__-__-__"));
+    donnees->post();
+    EXPECT_TRUE(donnees->isNull(QStringLiteral("Téléphone")));
+}
+
+TEST_F(Register, ANumberIsWrittenWhenItConvertsAndRefusedWhenItIsLeft)
+{
+    auto *year = add(new DbEdit(donnees.get(), QStringLiteral("Année")));
+    auto *other = add(new DbEdit(donnees.get(), QStringLiteral("Profession")));
+    show();
+    year->selectAll();
+    year->setFocus();
+    QTest::keyClicks(year, QStringLiteral("19x5"));
+    EXPECT_EQ(year->text(), QStringLiteral("195")) << "a letter is not taken by a number field";
+    EXPECT_EQ(donnees->asString(QStringLiteral("Année")), QStringLiteral("195"));
+    year->selectAll();
+    QTest::keyClicks(year, QStringLiteral("-"));
+    EXPECT_TRUE(year->isPending());
+    other->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs.errors(), QStringList{store::msg::notFloat(QStringLiteral("-"), QStringLiteral("Année"))});
+    EXPECT_TRUE(year->hasFocus());
+}
+
+TEST_F(Register, FollowsMovesAndFieldChanges)
+{
+    auto *nom = add(new DbEdit(donnees.get(), QStringLiteral("Nom")));
+    auto *compound = add(new DbEdit(donnees.get(), QStringLiteral("Nomprénom"))); // any spelling
+    compound->setReadOnly(true);
+    EXPECT_EQ(nom->text(), QStringLiteral("DURAND"));
+    donnees->next();
+    EXPECT_EQ(nom->text(), QStringLiteral("MARTIN"));
+    donnees->edit();
+    donnees->setAsString(QStringLiteral("NomPrénom"), QStringLiteral("X Y"));
+    EXPECT_EQ(compound->text(), QStringLiteral("X Y"));
+    donnees->cancel();
+    EXPECT_EQ(compound->text(), QStringLiteral("MARTIN Paul"));
+}
+
+TEST_F(Register, TypingInARowHeldByAnotherProgramShowsTheLockError)
+{
+    auto *nom = add(new DbEdit(donnees.get(), QStringLiteral("Profession")));
+    show();
+    QProcess worker;
+    worker.start(testing_kavio::helperPath(QStringLiteral("store_worker")),
+                 {practice->aliasesFile(), QStringLiteral("hold"), QStringLiteral("2")});
+    ASSERT_TRUE(worker.waitForReadyRead(10000));
+    ASSERT_EQ(worker.readLine().trimmed(), QByteArray("LOCKED"));
+    typeInto(nom, QStringLiteral("x"));
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors().value(0).startsWith(QStringLiteral("Enregistrement verrouillé")));
+    EXPECT_EQ(donnees->state(), Table::State::Browse);
+    EXPECT_EQ(nom->text(), QString()) << "the edit shows the row's value again";
+    worker.write("cancel\n");
+    worker.waitForFinished(10000);
+}
+
+// ---------------------------------------------------------------- memo
+
+TEST_F(Register, AMemoChangesOnlyThePartOfTheStoredTextThatIsEdited)
+{
+    const QString stored = QStringLiteral("12 rue\rdes Lilas\r\n75001 Paris\nFrance");
+    donnees->edit();
+    donnees->setAsString(QStringLiteral("Adresse"), stored);
+    donnees->post();
+    auto *memo = add(new platform::DbMemo(donnees.get(), QStringLiteral("Adresse")));
+    show();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("12 rue\ndes Lilas\n75001 Paris\nFrance"));
+    EXPECT_EQ(memo->lines(), (QStringList{QStringLiteral("12 rue"), QStringLiteral("des Lilas"),
+                                          QStringLiteral("75001 Paris"), QStringLiteral("France")}));
+    memo->setFocus();
+    QTextCursor c = memo->textCursor();
+    c.movePosition(QTextCursor::End);
+    memo->setTextCursor(c);
+    QTest::keyClicks(memo, QStringLiteral("!"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("CEDEX"));
+    EXPECT_EQ(donnees->state(), Table::State::Edit);
+    EXPECT_EQ(donnees->asString(QStringLiteral("Adresse")),
+              QStringLiteral("12 rue\rdes Lilas\r\n75001 Paris\nFrance!\r\nCEDEX"));
+    // A change inside a line break: joining "des Lilas" to the line after it.
+    c.setPosition(QStringLiteral("12 rue\ndes Lilas").size());
+    c.setPosition(c.position() + 1, QTextCursor::KeepAnchor);
+    memo->setTextCursor(c);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    EXPECT_EQ(donnees->asString(QStringLiteral("Adresse")),
+              QStringLiteral("12 rue\rdes Lilas75001 Paris\nFrance!\r\nCEDEX"));
+    memo->undo();
+    EXPECT_EQ(donnees->asString(QStringLiteral("Adresse")),
+              QStringLiteral("12 rue\rdes Lilas\r\n75001 Paris\nFrance!\r\nCEDEX"));
+    // Everything replaced, as a paste over the whole text does.
+    memo->selectAll();
+    memo->insertPlainText(QStringLiteral("1 place\nLyon"));
+    donnees->post();
+    EXPECT_EQ(donnees->asString(QStringLiteral("Adresse")), QStringLiteral("1 place\r\nLyon"));
+}
+
+TEST_F(Register, AReadOnlyMemoOnADetailFollowsTheMaster)
+{
+    Table consult(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+    consult.setIndexFieldNames(kNo);
+    consult.open();
+    consult.insert();
+    consult.setAsFloat(kNo, 1);
+    consult.setAsString(QStringLiteral("Consultation"), QStringLiteral("12/03/2024\r\nOdt: 10/10"));
+    consult.post();
+    consult.setMasterSource(donnees.get());
+    auto *memo = add(new platform::DbMemo(&consult, QStringLiteral("Consultation")));
+    memo->setReadOnly(true);
+    int clicks = 0;
+    QObject::connect(memo, &platform::DbMemo::clicked, [&] { ++clicks; });
+    donnees->first(); // DURAND, file 2: no row
+    EXPECT_EQ(memo->toPlainText(), QString());
+    donnees->next(); // MARTIN, file 1
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("12/03/2024\nOdt: 10/10"));
+    show();
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(consult.state(), Table::State::Browse);
+}
+
+// ---------------------------------------------------------------- radio group
+
+TEST_F(Register, ARadioGroupOnADetailInsertsTheRowOnTheFirstChoiceOnly)
+{
+    Table am(QStringLiteral("Kavio"), QStringLiteral("am.db"));
+    am.setIndexFieldNames(kNo);
+    am.setMasterSource(donnees.get());
+    am.open();
+    const QStringList items{QStringLiteral("R G"), QStringLiteral("ALD"), QStringLiteral("CMU"),
+                            QStringLiteral("Tutelle"), QStringLiteral("A C")};
+    auto *group = add(new platform::DbRadioGroup(&am, QStringLiteral("Type d'AM"), items, 1));
+    show();
+    EXPECT_EQ(group->itemIndex(), -1);
+    QTest::mouseClick(group->button(1), Qt::LeftButton);
+    EXPECT_EQ(am.state(), Table::State::Insert);
+    EXPECT_EQ(am.asString(kNo), QStringLiteral("2")) << "the link field comes from the register row";
+    donnees->next(); // leaving the register row posts the detail
+    donnees->prior();
+    EXPECT_EQ(group->itemIndex(), 1);
+    QTest::mouseClick(group->button(4), Qt::LeftButton);
+    EXPECT_EQ(am.state(), Table::State::Edit);
+    donnees->next();
+    EXPECT_EQ(group->itemIndex(), -1) << "the other patient has no row";
+    Table all(QStringLiteral("kavio"), QStringLiteral("am.db"));
+    all.open();
+    EXPECT_EQ(all.recordCount(), 1);
+    EXPECT_EQ(all.asString(QStringLiteral("Type d'AM")), QStringLiteral("A C"));
+    // A stored text that is no item selects none.
+    all.edit();
+    all.setAsString(QStringLiteral("Type d'AM"), QStringLiteral("r g"));
+    all.post();
+    donnees->prior();
+    EXPECT_EQ(group->itemIndex(), -1);
+}
+
+// ---------------------------------------------------------------- grid
+
+TEST_F(Register, AGridShowsTheRowsAroundTheCurrentOneAndMovesTheTable)
+{
+    for (int i = 3; i <= 40; ++i)
+        addPatient(*donnees, QStringLiteral("P%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("x"), i);
+    auto *grid = add(new platform::DbGrid(
+        donnees.get(), {{QStringLiteral("N°Dossier"), QStringLiteral("N°Dossier"), 60, Qt::AlignCenter},
+                        {QStringLiteral("NomPrénom"), QStringLiteral("Nom et Prénom"), 180, Qt::AlignLeft}}));
+    grid->setFixedHeight(10 * 18 + grid->horizontalHeader()->height() + 2 * grid->frameWidth());
+    show();
+    const int visible = grid->visibleRows();
+    ASSERT_EQ(visible, 10);
+    // Order: DURAND, MARTIN, P03 ... P40.
+    donnees->findNearest({QStringLiteral("P20")});
+    QApplication::processEvents();
+    EXPECT_EQ(grid->rowCount(), visible);
+    EXPECT_EQ(grid->currentListRow(), visible / 2) << "a seek shows its row in the middle";
+    EXPECT_EQ(grid->rowTexts().value(grid->currentListRow()), QStringLiteral("20|P20 x"));
+    EXPECT_EQ(grid->verticalHeaderItem(grid->currentListRow())->text(), QStringLiteral("\u25B6"));
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(donnees->asString(QStringLiteral("Nom")), QStringLiteral("P21"));
+    EXPECT_EQ(grid->currentListRow(), visible / 2 + 1) << "the mark moves down with the row";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(donnees->asString(QStringLiteral("Nom")), grid->rowTexts()[1].section(u'|', 1).section(u' ', 0, 0));
+    EXPECT_EQ(grid->currentListRow(), 1);
+
+    // At the end the window stays full and the last row is at the bottom.
+    donnees->findNearest({QStringLiteral("ZZZ")});
+    QApplication::processEvents();
+    EXPECT_EQ(grid->rowCount(), visible);
+    EXPECT_EQ(grid->currentListRow(), visible - 1);
+    EXPECT_EQ(grid->rowTexts().last(), QStringLiteral("40|P40 x"));
+    QTest::keyClick(grid, Qt::Key_Down); // past the end: nothing moves
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentListRow(), visible - 1);
+    QTest::keyClick(grid, Qt::Key_Home);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentListRow(), 0);
+    EXPECT_EQ(grid->rowTexts().first(), QStringLiteral("2|DURAND Anne"));
+    // Enter is left to the window (its default button).
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(grid, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST(LedLampTest, OnlyAnOutLampChangesWhenClicked)
+{
+    platform::LedLamp in(platform::LedLamp::Type::In), out(platform::LedLamp::Type::Out);
+    in.setOn(true);
+    QTest::mouseClick(&in, Qt::LeftButton);
+    QTest::mouseClick(&out, Qt::LeftButton);
+    EXPECT_TRUE(in.isOn());
+    EXPECT_TRUE(out.isOn());
+    QTest::mouseClick(&out, Qt::LeftButton);
+    EXPECT_FALSE(out.isOn());
+}
