@@ -448,10 +448,15 @@ void TKavio::restorePosition()
         return;
     const kavio::frame::PositionRestore r =
         kavio::frame::readPosition(key.read(QStringLiteral("Haut")), key.read(QStringLiteral("Gauche")));
+    // Each value moves its own edge; the other keeps the place the window was shown at (while the
+    // window is being shown, Qt may still report its position without the frame).
+    QPoint place = m_firstShow ? m_placeAtShow : pos();
     if (r.top)
-        move(x(), *r.top);
+        place.setY(*r.top);
     if (r.left)
-        move(*r.left, y());
+        place.setX(*r.left);
+    if (r.top || r.left)
+        move(place);
     if (!r.error.isEmpty())
         platform::Dialogs::current().showError(r.error, this);
 }
@@ -542,12 +547,21 @@ bool TKavio::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TKavio::setVisible(bool visible)
+{
+    if (visible && !m_shown)
+        m_placeAtShow = pos();
+    QMainWindow::setVisible(visible);
+}
+
 void TKavio::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shown && !event->spontaneous()) {
         m_shown = true;
+        m_firstShow = true;
         FormShow();
+        m_firstShow = false;
     }
 }
 

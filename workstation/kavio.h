@@ -164,6 +164,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -179,4 +180,6 @@ private:
     QWidget *m_tdOwner = nullptr;
     QCalendarWidget *m_calendar = nullptr;
     bool m_shown = false;
+    bool m_firstShow = false; // while the first show runs
+    QPoint m_placeAtShow;
 };
