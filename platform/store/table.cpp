@@ -731,7 +731,7 @@ void Table::post()
                 driver.fail(query);
             }
         }
-        releaseLock();
+        // The lock is kept until the posted row is read back: another program may change it at once.
     } else {
         QStringList cols;
         QVariantList values;
@@ -771,7 +771,15 @@ void Table::post()
         m_hasRow = true;
     }
     Row row;
-    if (readById(m_rowId, &row))
+    bool found = false;
+    try {
+        found = readById(m_rowId, &row);
+    } catch (...) {
+        releaseLock();
+        throw;
+    }
+    releaseLock();
+    if (found)
         setCurrent(row);
     m_saved.clear();
     m_dirty.fill(false);

@@ -101,8 +101,9 @@ TEST_P(StoreProcesses, ConcurrentNewFilesGetDistinctConsecutiveNumbers)
     QList<int> numbers;
     for (auto &p : procs) {
         ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-        for (const QByteArray &line : p->readAllStandardOutput().split('\n'))
+        const QByteArray out = p->readAllStandardOutput();
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString() << p->readAllStandardError().toStdString();
+        for (const QByteArray &line : out.split('\n'))
             if (!line.trimmed().isEmpty())
                 numbers << line.trimmed().toInt();
     }
@@ -181,7 +182,8 @@ TEST_P(StoreProcesses, KilledEditorLeavesNoLastingLockAndAnIntactDatabase)
         EXPECT_EQ(integrityCheck(practice.kavioFile()), QStringLiteral("ok"));
     } else {
         EXPECT_EQ(practice.execSql(QStringLiteral("kavio"),
-                                   QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'"))
+                                   QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                                                  "(SELECT oid FROM pg_database WHERE datname = current_database())"))
                       .toInt(),
                   0);
         EXPECT_EQ(practice.execSql(QStringLiteral("kavio"), QStringLiteral("SELECT \"Profession\" FROM donnees"))
