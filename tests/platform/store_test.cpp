@@ -599,3 +599,38 @@ TEST_P(StoreTest, ReadOnlyProgramReadsAndCannotWrite)
     again.open();
     EXPECT_EQ(again.asString(QStringLiteral("Profession")), QString());
 }
+
+TEST_P(StoreTest, TextAndBytesComeBackExactly)
+{
+    const QString name = QStringLiteral("D'ARTAGNAN-LŒUVRE \\ \"Ñ\"");
+    const QString memo = QStringLiteral("ligne 1 ; 'quote' \\n pas un saut\r\nligne 2\tœil\r\n\r\nfin\rCR seul");
+    const QString prescription = QStringLiteral("Collyre 1 goutte\r\nÉcran ' ? $1 :x");
+    {
+        Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        reg.setIndexFieldNames(kRegisterOrder);
+        reg.open();
+        addPatient(reg, name, QStringLiteral("Zoë"), 1);
+        reg.edit();
+        reg.setAsString(QStringLiteral("Adresse"), memo);
+        reg.post();
+        Table arch(QStringLiteral("kavio"), QStringLiteral("ARCH.DB"));
+        arch.open();
+        arch.insert();
+        arch.setAsFloat(kNo, 1);
+        arch.setAsString(QStringLiteral("Prescription"), prescription);
+        arch.post();
+    }
+    store::Engine::instance().reset();
+    Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    reg.setIndexFieldNames(kRegisterOrder);
+    reg.open();
+    EXPECT_EQ(reg.asString(QStringLiteral("Nom")), name);
+    EXPECT_EQ(reg.asString(QStringLiteral("Adresse")), memo);
+    EXPECT_TRUE(reg.findKey({name + QStringLiteral(" Zoë")}));
+    reg.findNearest({QStringLiteral("d'artagnan-lo")});
+    EXPECT_EQ(reg.asString(QStringLiteral("Prénom")), QStringLiteral("Zoë"));
+    Table arch(QStringLiteral("kavio"), QStringLiteral("ARCH.DB"));
+    arch.open();
+    EXPECT_EQ(arch.asString(QStringLiteral("Prescription")), prescription);
+    EXPECT_TRUE(arch.locate(QStringLiteral("Prescription"), prescription));
+}
