@@ -13,7 +13,7 @@ unset QT_QPA_PLATFORM
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$BUILD/bin/kavio_install" --if-absent >/dev/null
 xvfb-run -a -s "-screen 0 1024x640x24" bash -c '
-  cd "$1/bin" && ./kavio_2000 &
+  cd "$1/bin" && ./kavio_2000 2>/dev/null &
   pid=$!
   wid=
   for _ in $(seq 100); do

@@ -45,7 +45,9 @@ Tapropos::Tapropos(const kavio::ProductVariant &variant, QWidget *mainWindow)
     const int inner = w - 2;
     Label1 = new QLabel(variant.aboutTitle, Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    QFont bold = Label1->font();
+    QFont plain(QStringLiteral("Arial"));
+    plain.setPixelSize(11);
+    QFont bold = plain;
     bold.setBold(true);
     Label1->setFont(bold);
     Label1->setStyleSheet(QStringLiteral("color: silver"));
@@ -54,6 +56,7 @@ Tapropos::Tapropos(const kavio::ProductVariant &variant, QWidget *mainWindow)
 
     Label2 = new QLabel(QStringLiteral("Le dossier médical du cabinet d'ophtalmologie"), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFont(plain);
     Label2->setStyleSheet(QStringLiteral("color: red"));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setWordWrap(true);
