@@ -202,12 +202,18 @@ private:
         m_db.setDatabaseName(target.database);
         m_db.setUserName(target.user);
         // No password here: libpq takes it from the user's ~/.pgpass.
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kavio"));
+        m_db.setConnectOptions(
+            QStringLiteral("connect_timeout=10;application_name=kavio;keepalives=1;keepalives_idle=60"));
         if (!m_db.open())
             throw EngineError(msg::connectionFailed(target.name, m_db.lastError().text().trimmed()));
         exec(QStringLiteral("SET client_min_messages = warning"));
         // A writer waits for another's short transaction, as long as SQLite's busy timeout.
         exec(QStringLiteral("SET lock_timeout = '15s'"));
+        // A workstation that vanishes from the network (power cut, cable) loses its connection,
+        // and with it its row locks, within about two minutes rather than the system's two hours.
+        exec(QStringLiteral("SET tcp_keepalives_idle = 60"));
+        exec(QStringLiteral("SET tcp_keepalives_interval = 10"));
+        exec(QStringLiteral("SET tcp_keepalives_count = 6"));
         if (!target.schema.isEmpty())
             exec(QStringLiteral("SET search_path TO %1").arg(quote(target.schema)));
         QSqlQuery q(m_db);
