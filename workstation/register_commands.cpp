@@ -84,8 +84,8 @@ HistoryLamps readHistoryLamps(store::Table &ante, const QString &fileNumberText)
 {
     HistoryLamps lamps;
     ante.setIndexFieldNames(kNo);
-    ante.open();
     const auto closing = qScopeGuard([&] { ante.close(); });
+    ante.open();
     if (!fileNumberText.isEmpty() && ante.findKey({fileNumberText})) {
         lamps.medical = !ante.asString(QStringLiteral("Antécédents médicaux")).isEmpty();
         lamps.ophthalmic = !ante.asString(QStringLiteral("Antécédents ophtalmo")).isEmpty();
