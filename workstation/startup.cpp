@@ -21,12 +21,9 @@
 #include "paramessage.h"
 #include "platform/dialogs.h"
 #include "presc.h"
-#if __has_include("shared/rechercher.h")
-#include "shared/rechercher.h"
-#define KAVIO_SEARCH_DIALOG 1
-#endif
 #include "shared/apropos.h"
 #include "shared/logo.h"
+#include "shared/rechercher.h"
 #include "traitement.h"
 #include "ttttexte.h"
 #include "verres.h"
@@ -87,11 +84,7 @@ void Workstation::create()
         f.acuitearch = add(new Tacuitearch(main));
         f.betablocants = add(new Tbetablocants(main));
         f.ordonnance = add(new Tordonnance(main));
-#ifdef KAVIO_SEARCH_DIALOG
         f.Rechercher = add(new TRechercher(TRechercher::Variant::Workstation, main));
-#else
-        add(new QDialog(main))->setObjectName(QStringLiteral("Rechercher"));
-#endif
         f.Marges = add(new TMarges(main));
         f.Imprime = add(new TImprime(main));
         f.apropos = add(new Tapropos(ProductVariant::workstation(), main));

@@ -76,13 +76,8 @@ TEST_F(Startup, CreatesTheTwentyTwoWindowsHiddenInOrderBehindTheSplash)
                                       "TImprime",    "Tapropos",      "TfrmMessageEditor", "Tparamessage",
                                       "Tajout"};
         ASSERT_EQ(ws.windows().size(), kavio::Workstation::kWindowCount);
-        for (int i = 0; i < expected.size(); ++i) {
-            QWidget *w = ws.windows()[i];
-            if (i == 14 && !kavio::forms().Rechercher) // the search dialog's place, until it is built
-                EXPECT_EQ(w->objectName(), QStringLiteral("Rechercher"));
-            else
-                EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()), expected[i]) << i;
-        }
+        for (int i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(QString::fromLatin1(ws.windows()[i]->metaObject()->className()), expected[i]) << i;
         EXPECT_EQ(ws.windows().last(), lock); // the start-up lock comes last
         for (QWidget *w : ws.windows())
             EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
