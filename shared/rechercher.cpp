@@ -37,6 +37,7 @@ TRechercher::TRechercher(Variant variant, QWidget *parent) : QDialog(parent), m_
     setObjectName(QStringLiteral("Rechercher"));
     const bool secretary = variant == Variant::Secretary;
     setWindowTitle(secretary ? QStringLiteral("rechercher") : QStringLiteral("Rechercher"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
     // Client area of a 454 × 288 window (381 × 279 in the secretary's program) with a sizeable border.
     resize(secretary ? QSize(365, 241) : QSize(438, 250));

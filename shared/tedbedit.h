@@ -15,7 +15,7 @@ protected:
 
 // The identity fields of the register windows: their edit masks and lengths, as the register's
 // design gives them (the class library's mask letters).
-namespace identity {
+namespace kavio::identity {
 inline QString nomMask() { return QStringLiteral(">ccccccccccccccccccccccc;1; "); }      // upper case, 23
 inline QString prenomMask() { return QStringLiteral(">c<>ccccccccccccccccccc;1; "); }    // first letter upper, 20
 inline QString telephoneMask() { return QStringLiteral("!00\\-00\\-00\\-00\\-00;1;_"); } // 01-23-45-67-89
@@ -24,4 +24,4 @@ constexpr int kNomLength = 23;
 constexpr int kPrenomLength = 20;
 constexpr int kTelephoneLength = 14;
 constexpr int kSsLength = 17;
-} // namespace identity
+} // namespace kavio::identity

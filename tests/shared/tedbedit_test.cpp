@@ -37,12 +37,13 @@ protected:
         auto *t = donnees.get();
         sexe = new platform::DbRadioGroup(t, QStringLiteral("Sexe"), {QStringLiteral("Masculin"), QStringLiteral("Feminin")}, 2);
         nom = new TEDBEdit(t, QStringLiteral("Nom"));
-        nom->setEditMask(identity::nomMask());
+        nom->setEditMask(kavio::identity::nomMask());
         dossier = new platform::DbEdit(t, QStringLiteral("N°Dossier"));
         dossier->setReadOnly(true);
         dossier->setEnabled(false);
         dossier->setFocusPolicy(Qt::NoFocus);
         prenom = new TEDBEdit(t, QStringLiteral("Prénom"));
+        prenom->setEditMask(kavio::identity::prenomMask());
         jour = new TEDBEdit(t, QStringLiteral("Jour"));
         mois = new TEDBEdit(t, QStringLiteral("Mois"));
         annee = new TEDBEdit(t, QStringLiteral("Année"));
@@ -51,9 +52,12 @@ protected:
         age->setFocusPolicy(Qt::ClickFocus); // no tab stop
         adresse = new platform::DbMemo(t, QStringLiteral("Adresse"));
         telephone = new TEDBEdit(t, QStringLiteral("Téléphone"));
+        telephone->setEditMask(kavio::identity::telephoneMask());
         profession = new TEDBEdit(t, QStringLiteral("Profession"));
         medecin = new TEDBEdit(t, QStringLiteral("Medecin traitant"));
+        medecin->setCharCase(platform::DbEdit::CharCase::Upper);
         ss = new TEDBEdit(t, QStringLiteral("SS"));
+        ss->setEditMask(kavio::identity::ssMask());
         for (QWidget *w : std::initializer_list<QWidget *>{sexe, nom, dossier, prenom, jour, mois, annee, age, adresse,
                                                             telephone, profession, medecin, ss})
             box->addWidget(w);
@@ -123,9 +127,26 @@ TEST_F(IdentityPanel, OtherKeysAreTheDataAwareEdits)
     EXPECT_EQ(prenom->text(), QStringLiteral("Paul-Lous"));
     EXPECT_EQ(donnees->state(), store::Table::State::Edit);
     EXPECT_EQ(donnees->asString(QStringLiteral("Prénom")), QStringLiteral("Paul-Lous"));
-    nom->setFocus();
-    nom->selectAll();
-    QTest::keyClicks(nom, QStringLiteral("dupont"));
-    EXPECT_EQ(donnees->asString(QStringLiteral("Nom")), QStringLiteral("DUPONT"));
+    // The identity fields with their masks, as the register windows set them.
+    const struct {
+        TEDBEdit *edit;
+        const char *typed, *field, *stored;
+    } cases[] = {
+        {nom, "de la tour", "Nom", "DE LA TOUR"},
+        {prenom, "jean", "Prénom", "Jean"},
+        {telephone, "0123456789", "Téléphone", "01-23-45-67-89"},
+        {ss, "1500375123456", "SS", "1500375123456-"},
+        {ss, "150037512345612", "SS", "1500375123456-12"},
+        {medecin, "dr roux", "Medecin traitant", "DR ROUX"},
+    };
+    for (const auto &c : cases) {
+        c.edit->setFocus();
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(donnees->asString(QString::fromUtf8(c.field)), QString::fromUtf8(c.stored)) << c.typed;
+    }
+    EXPECT_EQ(nom->maxLength(), kavio::identity::kNomLength);
+    EXPECT_EQ(prenom->maxLength(), kavio::identity::kPrenomLength);
+    donnees->post();
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
