@@ -76,7 +76,7 @@ platform::TaskDialogSpec RegisterHost::question(const QString &instruction, cons
     spec.footerIcon = platform::TaskIcon::Shield;
     spec.buttons = {platform::mrYes, platform::mrNo};
     spec.defaultButton = defaultButton;
-    spec.parent = window();
+    spec.parent = dialogParent();
     return spec;
 }
 
@@ -215,7 +215,7 @@ void RegisterCommands::validate()
         return;
     m_donnees->edit();
     m_donnees->post();
-    platform::Dialogs::current().showMessage(QStringLiteral("Enregistrement Validé"), m_host->window());
+    platform::Dialogs::current().showMessage(QStringLiteral("Enregistrement Validé"), m_host->dialogParent());
     m_host->focusIdentityPanel();
 }
 
@@ -231,7 +231,7 @@ void RegisterCommands::deleteFile()
             == platform::mrYes
         && platform::Dialogs::current().messageDlg(
                QStringLiteral("Attention!! La suppression est irrémédiable. Voulez-vous continuer?"),
-               platform::MsgType::Warning, {platform::mrYes, platform::mrNo}, platform::mrYes, m_host->window())
+               platform::MsgType::Warning, {platform::mrYes, platform::mrNo}, platform::mrYes, m_host->dialogParent())
                == platform::mrYes) {
         // Only the register row goes; a new row not yet posted is discarded. The number is not
         // given back.
@@ -275,7 +275,7 @@ void RegisterCommands::searchByNumber()
 {
     QString typed;
     if (!platform::Dialogs::current().inputQuery(QStringLiteral("Recherche par numéro de dossier"),
-                                                  QStringLiteral("Taper un numéro"), &typed, m_host->window())
+                                                  QStringLiteral("Taper un numéro"), &typed, m_host->dialogParent())
         || typed.isEmpty())
         return;
     Hourglass hourglass;

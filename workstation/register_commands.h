@@ -44,7 +44,8 @@ public:
     virtual platform::TaskDialogSpec question(const QString &instruction, const QString &content,
                                               const QString &detail, platform::TaskIcon icon,
                                               int defaultButton) const;
-    virtual QWidget *window() const { return nullptr; }
+    // The window that the dialogs are placed on.
+    virtual QWidget *dialogParent() const { return nullptr; }
     virtual void refreshStatusPanels() {}
     virtual void focusIdentityPanel() {}
     virtual void focusSurname() {}
