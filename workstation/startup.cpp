@@ -108,6 +108,8 @@ int Workstation::run()
 {
     TKavio *main = mainWindow();
     QObject::connect(main, &TKavio::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (m_hooks.beforeFirstShow)
+        m_hooks.beforeFirstShow(*main);
     main->show();
     return QApplication::exec();
 }

@@ -12,6 +12,8 @@ struct StartupHooks {
     TKavio::Hooks main;
     // Creates the start-up lock dialog, the last window (a blank dialog until one is supplied).
     std::function<QWidget *(TKavio &)> createLock;
+    // Runs once the windows exist and before the main window is first shown (the start-up lock).
+    std::function<void(TKavio &)> beforeFirstShow;
 };
 
 // The start-up of kavio_2000: hourglass, splash window, application title, the 22 windows created

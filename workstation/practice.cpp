@@ -1,0 +1,63 @@
+#include "practice.h"
+
+#include "forms.h"
+#include "kavio.h"
+#include "shared/password.h"
+
+namespace kavio {
+
+namespace {
+workstation::SecretStore *g_secrets = nullptr;
+// Whether the main window's show handler goes on to restore its position after the lock.
+bool g_restoreAfterLock = true;
+} // namespace
+
+Practice &practice()
+{
+    static Practice p;
+    return p;
+}
+
+workstation::SecretStore &secretStore()
+{
+    if (g_secrets)
+        return *g_secrets;
+    static workstation::KeychainSecretStore keychain;
+    return keychain;
+}
+
+void setSecretStore(workstation::SecretStore *store)
+{
+    g_secrets = store;
+}
+
+void pushSettings(TKavio &main)
+{
+    Practice &p = practice();
+    workstation::majparametres(p.settings, p.copies);
+    main.setPracticeName(p.settings.practiceName);
+    main.updateCaption();
+}
+
+StartupHooks workstationHooks()
+{
+    StartupHooks hooks;
+    hooks.main.readSettings = [](TKavio &main) {
+        practice().settings = workstation::SettingsStore(secretStore(), TKavio::settingsKeyName()).load();
+        pushSettings(main);
+    };
+    hooks.createLock = [](TKavio &main) -> QWidget * {
+        return new Tmotdepasse(lockpassword::Program::Workstation, &main);
+    };
+    // The lock runs before the main window appears, so that no patient shows behind it; the
+    // show handler then only restores the position.
+    hooks.beforeFirstShow = [](TKavio &) {
+        auto *lock = static_cast<Tmotdepasse *>(forms().motdepasse);
+        g_restoreAfterLock =
+            lockpassword::showHandlerGoesOn(lockpassword::runPasswordStep(*lock, TKavio::settingsKeyName()));
+    };
+    hooks.main.passwordStep = [](TKavio &) { return g_restoreAfterLock; };
+    return hooks;
+}
+
+} // namespace kavio
