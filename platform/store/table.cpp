@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 #include <QSqlError>
+#include <atomic>
 #include <limits>
 
 #include "../errors.h"
@@ -17,6 +18,9 @@ namespace store {
 namespace {
 constexpr double kNullNumberKey = -1.0e300; // sorts before every real number
 const QString kRowIdCol = QString::fromLatin1(Catalogue::kRowId);
+constexpr qint64 kAheadLifeMs = 100; // rows read ahead older than this are read again
+// Every post and delete through the store in this program: rows read ahead before one are read again.
+std::atomic<quint64> g_storeWrites{0};
 
 QString q(const QString &identifier)
 {
@@ -91,6 +95,7 @@ void Table::setIndexFieldNames(const QString &fields)
         return;
     m_order = order;
     m_seekSql.clear();
+    dropAhead();
     if (isActive()) {
         checkBrowseMode();
         if (m_hasRow) {
@@ -266,7 +271,7 @@ Table::Row Table::readRow(const QSqlQuery &query) const
         QVariant v = query.value(i + 1);
         if (m_def->fields[i].kind == FieldKind::Blob && !v.isNull())
             v = QString::fromUtf8(v.toByteArray());
-        row.values[i] = v;
+        row.values[i] = std::move(v);
     }
     const int base = m_def->fields.size() + 1;
     row.keys.resize(m_keyed.size());
@@ -348,6 +353,7 @@ bool Table::seekRows(const QVariantList &keys, const char *op, bool descending, 
 
 void Table::setCurrent(const Row &row)
 {
+    dropAhead();
     m_hasRow = true;
     m_rowId = row.id;
     m_values = row.values;
@@ -356,6 +362,7 @@ void Table::setCurrent(const Row &row)
 
 void Table::setNoRow()
 {
+    dropAhead();
     m_hasRow = false;
     m_rowId = 0;
     m_keys.clear();
@@ -380,6 +387,56 @@ void Table::releaseLock()
 }
 
 // ---------------------------------------------------------------- moves
+
+void Table::setReadAhead(int rows)
+{
+    m_readAhead = qMax(0, rows);
+    dropAhead();
+}
+
+void Table::dropAhead()
+{
+    m_ahead.clear();
+    m_aheadNext = 0;
+}
+
+// One row on from the current one, which becomes current; false past the end (or the start).
+// On a walk with read-ahead the rows come from one query and are handed out while they are
+// fresh: nothing else done on this table, nothing written through the store, and young.
+bool Table::step(bool forward, Row *row)
+{
+    if (m_aheadNext < m_ahead.size() && m_aheadForward == forward
+        && m_aheadWrites == g_storeWrites.load(std::memory_order_relaxed) && !m_aheadAge.hasExpired(kAheadLifeMs)) {
+        QList<Row> ahead = std::move(m_ahead);
+        const int taken = m_aheadNext;
+        *row = ahead[taken];
+        setCurrent(*row);
+        m_ahead = std::move(ahead);
+        m_aheadNext = taken + 1;
+        return true;
+    }
+    const Row current{m_rowId, m_values, m_keys};
+    if (m_readAhead <= 1) {
+        if (!seekFrom(keysOf(current), forward ? ">" : "<", !forward, row))
+            return false;
+        setCurrent(*row);
+        return true;
+    }
+    const quint64 writes = g_storeWrites.load(std::memory_order_relaxed);
+    QList<Row> rows;
+    if (!seekRows(keysOf(current), forward ? ">" : "<", !forward, m_readAhead, &rows)) {
+        dropAhead();
+        return false;
+    }
+    *row = rows.first();
+    setCurrent(*row);
+    m_ahead = std::move(rows);
+    m_aheadNext = 1;
+    m_aheadForward = forward;
+    m_aheadWrites = writes;
+    m_aheadAge.start();
+    return true;
+}
 
 void Table::first()
 {
@@ -417,10 +474,8 @@ void Table::next()
         m_eof = true;
         return;
     }
-    Row current{m_rowId, m_values, m_keys};
     Row row;
-    if (seekFrom(keysOf(current), ">", false, &row)) {
-        setCurrent(row);
+    if (step(true, &row)) {
         m_bof = m_eof = false;
         Q_EMIT afterScroll();
     } else {
@@ -436,10 +491,8 @@ void Table::prior()
         m_bof = true;
         return;
     }
-    Row current{m_rowId, m_values, m_keys};
     Row row;
-    if (seekFrom(keysOf(current), "<", true, &row)) {
-        setCurrent(row);
+    if (step(false, &row)) {
         m_bof = m_eof = false;
         Q_EMIT afterScroll();
     } else {
@@ -496,6 +549,7 @@ void Table::refresh()
 {
     requireActive();
     checkBrowseMode();
+    dropAhead();
     Row row;
     if (m_hasRow && readById(m_rowId, &row)) {
         setCurrent(row);
@@ -770,6 +824,7 @@ void Table::post()
         m_rowId = id;
         m_hasRow = true;
     }
+    g_storeWrites.fetch_add(1, std::memory_order_relaxed);
     Row row;
     bool found = false;
     try {
@@ -861,6 +916,7 @@ void Table::deleteRecord()
     QSqlQuery &query = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_def->sqlName()), q(kRowIdCol)));
     query.addBindValue(m_rowId);
     const bool ok = query.exec();
+    g_storeWrites.fetch_add(1, std::memory_order_relaxed);
     releaseLock();
     if (!ok)
         m_db->driver().fail(query);
@@ -1008,6 +1064,19 @@ QString Table::asString(const QString &field) const
     requireActive();
     const int i = fieldIndexOrThrow(field);
     return displayText(i, m_values[i]);
+}
+
+int Table::fieldIndex(const QString &field) const
+{
+    return fieldIndexOrThrow(field);
+}
+
+QString Table::asStringAt(int fieldIndex) const
+{
+    requireActive();
+    if (fieldIndex < 0 || fieldIndex >= m_values.size())
+        throw EngineError(msg::fieldNotFound(QString::number(fieldIndex)));
+    return displayText(fieldIndex, m_values[fieldIndex]);
 }
 
 void Table::setAsString(const QString &field, const QString &text)

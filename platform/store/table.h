@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,13 @@ public:
     // The current row's position in the current order, from 1 (0 when there is none or while inserting).
     int recNo() const;
     void refresh();
+    // A long walk: Next and Prior read up to `rows` rows at once in their direction and hand
+    // them out in turn, in the same order and with the same Eof and Bof as one row at a time.
+    // Any other move, seek, refresh, edit or write, any write through the store in this
+    // program, and a tenth of a second going by drop the rows read ahead, so a walk never
+    // shows a row older than that. 0 or 1 (the default): every move reads its row.
+    void setReadAhead(int rows);
+    int readAhead() const { return m_readAhead; }
     // Exact seek on the current order's key values; not found leaves the position unchanged.
     bool findKey(const QVariantList &values);
     // The first row whose key is not less than the values (a prefix of the key); past the end: the last row.
@@ -92,6 +100,10 @@ public:
     bool isNull(const QString &field) const;
     void clearField(const QString &field) { setValue(field, QVariant()); }
     QString asString(const QString &field) const; // a whole number reads without decimals
+    // A field's place in the declared order (any spelling; throws when unknown), and its text
+    // read by that place: for loops over many rows, without a name lookup per value.
+    int fieldIndex(const QString &field) const;
+    QString asStringAt(int fieldIndex) const;
     void setAsString(const QString &field, const QString &text);
     double asFloat(const QString &field) const;
     void setAsFloat(const QString &field, double v) { setValue(field, v); }
@@ -156,6 +168,8 @@ private:
     QVariant normalise(int fieldIndex, const QVariant &value) const;
     QVariant linkValue() const;
     QSqlQuery &prepared(const QString &sql) const; // prepared once per open table
+    bool step(bool forward, Row *row);
+    void dropAhead();
 
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
     mutable QHash<quint32, QString> m_seekSql;
@@ -187,6 +201,12 @@ private:
     qint64 m_prevRowId = 0;
     void updateRecord();
     QList<QPair<QPointer<QObject>, std::function<void()>>> m_updateSteps;
+    int m_readAhead = 0;
+    QList<Row> m_ahead;           // rows read ahead of the current one, in the walk's direction
+    int m_aheadNext = 0;          // the next of them to hand out
+    bool m_aheadForward = true;
+    quint64 m_aheadWrites = 0;    // the store's write count when they were read
+    QElapsedTimer m_aheadAge;
 };
 
 } // namespace store
