@@ -105,8 +105,17 @@ public:
     explicit ScanScope(Tagenda *w) : m_w(w)
     {
         m_w->m_scanning = true;
+        m_w->m_gaugeLook = -2;
+        // The bar is drawn at most once per frame of the screen: more would never be seen.
+        const QScreen *screen = m_w->screen();
+        const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60.0;
+        m_w->m_gaugeFrameMs = qBound(qint64(1), qint64(1000.0 / rate), qint64(50));
+        m_w->m_gaugeDrawn.invalidate();
         m_w->Panel3->hide();
         m_w->Panel4->show();
+        // The page is hidden while the scan walks the days: its controls follow the table
+        // again once, at the end, not at every day.
+        m_wasBlocked = m_w->Table1->blockSignals(true);
     }
     ~ScanScope() { end(); }
     void end()
@@ -114,9 +123,12 @@ public:
         if (!m_open)
             return;
         m_open = false;
+        m_w->Table1->blockSignals(m_wasBlocked);
+        m_w->reloadPage();
         m_w->Panel3->show();
         m_w->Panel4->hide();
         m_w->m_scanning = false;
+        m_w->showGauge(true);
         if (m_w->m_quitPending) {
             m_w->m_quitPending = false;
             QMetaObject::invokeMethod(
@@ -127,20 +139,51 @@ public:
 private:
     Tagenda *m_w;
     bool m_open = true;
+    bool m_wasBlocked = false;
 };
 
 void Tagenda::setMaximum(int maximum)
 {
-    gauge1->setMaximum(qMax(1, maximum));
+    // As the bar takes a new maximum: a position past it empties the bar.
+    m_gaugeMaximum = qMax(1, maximum);
+    if (m_gaugeValue < -1 || m_gaugeValue > m_gaugeMaximum)
+        m_gaugeValue = -1;
+    if (!m_scanning)
+        showGauge(true);
 }
 
 void Tagenda::setPosition(int position)
 {
-    gauge1->setValue(qBound(gauge1->minimum(), position, gauge1->maximum()));
+    m_gaugeValue = qBound(0, position, m_gaugeMaximum);
+    if (!m_scanning)
+        showGauge(true);
+}
+
+// During a scan the bar is drawn when messages are let through, and only when what it shows
+// then (its percentage, its filled length) differs from what it showed and a frame of the
+// screen has gone by since it was last drawn.
+void Tagenda::showGauge(bool exact)
+{
+    if (!exact) {
+        const qint64 look = m_gaugeValue < 0 ? -1
+                                             : (qint64(m_gaugeValue) * 100 / m_gaugeMaximum) << 32
+                                                   | (qint64(m_gaugeValue) * gauge1->width() / m_gaugeMaximum);
+        if (look == m_gaugeLook || (m_gaugeDrawn.isValid() && !m_gaugeDrawn.hasExpired(m_gaugeFrameMs)))
+            return;
+        m_gaugeLook = look;
+        m_gaugeDrawn.start();
+    }
+    if (gauge1->maximum() != m_gaugeMaximum)
+        gauge1->setMaximum(m_gaugeMaximum);
+    if (m_gaugeValue < 0)
+        gauge1->reset();
+    else
+        gauge1->setValue(m_gaugeValue);
 }
 
 void Tagenda::letMessagesThrough()
 {
+    showGauge(false);
     if (m_pump)
         m_pump();
     else
@@ -486,6 +529,14 @@ void Tagenda::FormCreate()
 void Tagenda::showDay()
 {
     EditJour->setText(Table1->isActive() ? dayTitle(Table1->asDate(QStringLiteral("Jour"))) : QString());
+}
+
+void Tagenda::reloadPage()
+{
+    showDay();
+    for (DbEdit *e : slotEdits)
+        e->reload();
+    MemoNotes->reload();
 }
 
 void Tagenda::showEvent(QShowEvent *event)

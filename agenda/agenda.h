@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <functional>
@@ -155,6 +156,8 @@ private:
     void switchCabinet(int k);
     void switchCabinetTable(int k);
     void showDay();
+    void reloadPage(); // the day title, the slots and the notes, from the table's current row
+    void showGauge(bool exact);
     void endScan(const ScanResult &result, bool ownsStopButton, bool resetGauge);
     bool refused() const; // a scan runs: the command is refused
     void onFocusChanged(QWidget *old, QWidget *now);
@@ -171,6 +174,12 @@ private:
     bool m_quitPending = false;
     bool m_settingPicker = false;
     int m_cabinet = 0;
+    // The progress bar as the scans set it.
+    int m_gaugeMaximum = 100;
+    int m_gaugeValue = 0;
+    qint64 m_gaugeLook = -2;
+    qint64 m_gaugeFrameMs = 16;
+    QElapsedTimer m_gaugeDrawn;
     std::function<void()> m_pump;
     const QEvent *m_lastKey = nullptr;
     QObject *m_lastKeyReceiver = nullptr;

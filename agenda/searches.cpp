@@ -1,9 +1,37 @@
 #include "searches.h"
 
+#include <array>
+
 #include "platform/store/table.h"
 #include "slots.h"
 
 namespace agenda {
+
+// What one scan keeps while it walks the days: the places of the slot fields in the row, and
+// the Friday test of each weekday and month already made. The rows are read ahead in the
+// walk's direction, many at a time; the table reads one row per move again afterwards.
+class AgendaSearches::Walk {
+public:
+    explicit Walk(store::Table &table) : m_table(table), m_readAhead(table.readAhead())
+    {
+        const QStringList &fields = SlotFields();
+        for (int i = 0; i < kSlotCount; ++i)
+            slotField[i] = table.fieldIndex(fields[i]);
+        fridays.fill(-1);
+        m_table.setReadAhead(kRowsAhead);
+    }
+    ~Walk() { m_table.setReadAhead(m_readAhead); }
+    Walk(const Walk &) = delete;
+    Walk &operator=(const Walk &) = delete;
+
+    std::array<int, kSlotCount> slotField;
+    std::array<signed char, 7 * 12> fridays; // by weekday and month: -1 not yet known
+
+private:
+    static constexpr int kRowsAhead = 64;
+    store::Table &m_table;
+    int m_readAhead;
+};
 
 QString AgendaSearches::noAppointment()
 {
@@ -27,35 +55,40 @@ void AgendaSearches::step()
     m_view.setPosition(m_position);
 }
 
-int AgendaSearches::matchingSlot(int slotCount) const
+int AgendaSearches::matchingSlot(const Walk &walk, int slotCount) const
 {
     if (searchText.isEmpty())
         return -1;
-    const QStringList &fields = SlotFields();
     for (int i = 0; i < slotCount; ++i) {
-        const QString text = m_table.asString(fields[i]);
-        if (!text.isEmpty() && lowerAZ(text).contains(searchText))
+        const QString text = m_table.asStringAt(walk.slotField[i]);
+        if (!text.isEmpty() && containsLowerAZ(text, searchText))
             return i;
     }
     return -1;
 }
 
-int AgendaSearches::freeSlot() const
+int AgendaSearches::freeSlot(const Walk &walk) const
 {
-    const QStringList &fields = SlotFields();
     for (int i = 0; i < kSlotCount; ++i) {
         if (i == kLunchSlot)
             continue;
-        if (m_table.asString(fields[i]).isEmpty())
+        if (m_table.asStringAt(walk.slotField[i]).isEmpty())
             return i;
     }
     return -1;
 }
 
-bool AgendaSearches::isFriday() const
+bool AgendaSearches::isFriday(Walk &walk) const
 {
-    // The day's title as the page shows it, as the practice has always tested it.
-    return dayTitle(m_table.asDate(QStringLiteral("Jour"))).toLower().contains(QLatin1String("vendredi"));
+    // The day's title as the page shows it, as the practice has always tested it. Two titles
+    // of one weekday and month differ only by their figures, so each pair is looked at once.
+    const QDate day = m_table.asDate(QStringLiteral("Jour"));
+    if (!day.isValid())
+        return false;
+    signed char &known = walk.fridays[(day.dayOfWeek() - 1) * 12 + day.month() - 1];
+    if (known < 0)
+        known = dayTitle(day).toLower().contains(QLatin1String("vendredi")) ? 1 : 0;
+    return known == 1;
 }
 
 ScanResult AgendaSearches::found(int slot) const
@@ -74,6 +107,7 @@ ScanResult AgendaSearches::forward()
     m_table.checkBrowseMode();
     int rowNo = m_table.recNo();
     const int count = m_table.recordCount();
+    Walk walk(m_table);
     m_view.setMaximum(count - rowNo + 1);
     for (;;) {
         m_view.letMessagesThrough();
@@ -82,7 +116,7 @@ ScanResult AgendaSearches::forward()
             return none;
         }
         step();
-        const int slot = matchingSlot(kSlotCount);
+        const int slot = matchingSlot(walk, kSlotCount);
         if (slot >= 0)
             return found(slot);
         m_table.next();
@@ -96,6 +130,7 @@ ScanResult AgendaSearches::backward()
 {
     ScanResult none;
     none.message = noAppointment();
+    Walk walk(m_table);
     m_table.prior();
     if (m_table.bof())
         return none;
@@ -107,7 +142,7 @@ ScanResult AgendaSearches::backward()
             return none;
         }
         step();
-        const int slot = matchingSlot(kSlotCount);
+        const int slot = matchingSlot(walk, kSlotCount);
         if (slot >= 0)
             return found(slot);
         m_table.prior();
@@ -120,6 +155,7 @@ ScanResult AgendaSearches::continueForward()
 {
     ScanResult none;
     none.message = noAppointment();
+    Walk walk(m_table);
     m_table.next();
     const bool pastEnd = m_table.eof();
     resetPosition();
@@ -131,7 +167,7 @@ ScanResult AgendaSearches::continueForward()
         m_view.letMessagesThrough();
         m_view.setMaximum(count - rowNo + 1);
         step();
-        const int slot = matchingSlot(kLastSlot); // 9 h to 18h45
+        const int slot = matchingSlot(walk, kLastSlot); // 9 h to 18h45
         if (slot >= 0)
             return found(slot);
         m_table.next();
@@ -145,6 +181,7 @@ ScanResult AgendaSearches::continueBackward()
 {
     ScanResult none;
     none.message = noAppointment();
+    Walk walk(m_table);
     m_table.prior();
     const bool pastStart = m_table.bof();
     resetPosition();
@@ -155,7 +192,7 @@ ScanResult AgendaSearches::continueBackward()
         m_view.letMessagesThrough();
         m_view.setMaximum(rowNo + 1);
         step();
-        const int slot = matchingSlot(kLastSlot);
+        const int slot = matchingSlot(walk, kLastSlot);
         if (slot >= 0)
             return found(slot);
         m_table.prior();
@@ -172,6 +209,7 @@ ScanResult AgendaSearches::nextFree()
     m_table.checkBrowseMode();
     const int count = m_table.recordCount();
     int rowNo = m_table.recNo();
+    Walk walk(m_table);
     m_view.setMaximum(count - rowNo + 1);
     for (;;) {
         m_view.letMessagesThrough();
@@ -181,8 +219,8 @@ ScanResult AgendaSearches::nextFree()
         }
         m_view.setMaximum(count - rowNo + 1);
         step();
-        if (!isFriday()) {
-            const int slot = freeSlot();
+        if (!isFriday(walk)) {
+            const int slot = freeSlot(walk);
             if (slot >= 0) {
                 ScanResult r;
                 r.kind = ScanResult::Found;

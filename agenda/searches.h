@@ -55,9 +55,10 @@ public:
     static QString noFreeAppointment(); // "Pas de RV libre"
 
 private:
-    int matchingSlot(int slotCount) const;
-    int freeSlot() const;
-    bool isFriday() const;
+    class Walk;
+    int matchingSlot(const Walk &walk, int slotCount) const;
+    int freeSlot(const Walk &walk) const;
+    bool isFriday(Walk &walk) const;
     ScanResult found(int slot) const;
     void step();
 

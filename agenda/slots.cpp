@@ -72,4 +72,26 @@ QString lowerAZ(const QString &text)
     return store::asciiLower(text);
 }
 
+bool containsLowerAZ(QStringView text, QStringView lowered)
+{
+    const auto fold = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    };
+    const qsizetype n = lowered.size();
+    if (n == 0)
+        return true;
+    const char16_t first = lowered[0].unicode();
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        if (fold(text[i]) != first)
+            continue;
+        qsizetype j = 1;
+        while (j < n && fold(text[i + j]) == lowered[j].unicode())
+            ++j;
+        if (j == n)
+            return true;
+    }
+    return false;
+}
+
 } // namespace agenda

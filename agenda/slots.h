@@ -22,5 +22,7 @@ QString dayTitle(const QDate &day);
 
 // Lower-cases the letters A to Z only; accented capitals stay as typed.
 QString lowerAZ(const QString &text);
+// lowerAZ(text).contains(lowered), without making the lower-cased copy.
+bool containsLowerAZ(QStringView text, QStringView lowered);
 
 } // namespace agenda

@@ -110,6 +110,23 @@ TEST(AgendaSlots, MessagesSpellEachSlotAsTheAgendaAlwaysHas)
     EXPECT_EQ(agenda::lowerAZ(QStringLiteral("ÉMILE Dupont")), QStringLiteral("Émile dupont"));
 }
 
+TEST(AgendaSlots, FoldedSearchFindsWhatTheLowerCasedTextContains)
+{
+    const struct {
+        const char *text;
+        const char *lowered;
+        bool found;
+    } cases[] = {{"Mme DUPONT Anne", "dupont", true},   {"DUPONT", "dupont", true},      {"dupon", "dupont", false},
+                 {"AAAB", "aab", true},                 {"xDUPONd", "dupont", false},    {"ÉMILE", "émile", false},
+                 {"ÉMILE", "Émile", true},              {"tél. 01 45", "l. 0", true},    {"", "a", false},
+                 {"Zoé 😀 ZOLA", "😀 zo", true},         {"ZOLA", "", true},              {"", "", true}};
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text), lowered = QString::fromUtf8(c.lowered);
+        EXPECT_EQ(agenda::containsLowerAZ(text, lowered), c.found) << c.text << " / " << c.lowered;
+        EXPECT_EQ(agenda::containsLowerAZ(text, lowered), agenda::lowerAZ(text).contains(lowered)) << c.text;
+    }
+}
+
 // ---------------------------------------------------------------- Agenda.ini
 
 TEST(AgendaIni, MissingCompleteAndShortFiles)
@@ -442,6 +459,7 @@ TEST_F(SearchTest, NothingFoundRunsToTheEnd)
     EXPECT_EQ(r.message, QStringLiteral("Pas de RV"));
     EXPECT_EQ(view.pumps, 12);
     EXPECT_EQ(shown(), d(2024, 12, 31));
+    EXPECT_EQ(calend.readAhead(), 0) << "after a scan every move reads its row again";
     show(d(2024, 1, 1));
     r = search(&AgendaSearches::backward);
     EXPECT_EQ(r.kind, ScanResult::NotFound);

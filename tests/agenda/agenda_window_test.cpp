@@ -475,6 +475,12 @@ TEST_F(AgendaWindow, SearchesThroughKeysAndMenus)
     press(Qt::Key_F3);
     EXPECT_EQ(shown(), d(2024, 3, 20));
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("dupont: RV à 9h"));
+    // The page follows the table again once the scan is over; the bar holds the days tested.
+    EXPECT_EQ(w->EditJour->text(), QStringLiteral("MERCREDI 20 MARS 2024"));
+    EXPECT_EQ(slot(QStringLiteral("9 h"))->text(), QStringLiteral("dupont"));
+    EXPECT_EQ(slot(QStringLiteral("16h"))->text(), QString());
+    EXPECT_EQ(w->gauge1->value(), 14);
+    EXPECT_EQ(w->gauge1->maximum(), 366 - 80 + 1);
     press(Qt::Key_F3);
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Pas de RV"));
     EXPECT_EQ(shown(), d(2024, 3, 6)) << "nothing more: today's page";
