@@ -1,8 +1,11 @@
 #pragma once
 #include <QWidget>
 
-// The acuity window: created hidden at start-up; its controls come with its own commands.
-class Tacuite : public QWidget {
+#include "patient_window.h"
+
+// The acuity window: created hidden at start-up; its controls come with its own commands. It keeps the
+// current patient the main window hands it.
+class Tacuite : public QWidget, public kavio::KeptPatient {
     Q_OBJECT
 public:
     explicit Tacuite(QWidget *parent = nullptr) : QWidget(parent, Qt::Window) { setObjectName(QStringLiteral("acuite")); }

@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,15 +20,29 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "acuite.h"
 #include "artwork.h"
+#include "atcds.h"
+#include "consultation.h"
 #include "forms.h"
 #include "framelogic.h"
+#include "lentilles.h"
+#include "messageeditor.h"
+#include "platform/dbcontrols.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
+#include "platform/ledlamp.h"
 #include "platform/printing/printer.h"
 #include "platform/store/table.h"
+#include "platform/textfile.h"
+#include "practice.h"
+#include "presc.h"
 #include "shared/apropos.h"
+#include "shared/rechercher.h"
+#include "shared/tedbedit.h"
 #include "statusbar.h"
+#include "traitement.h"
+#include "verres.h"
 
 using kavio::artwork::Glyph;
 
@@ -32,6 +51,49 @@ const int kIdentityWidth = 214;
 const int kToolbarHeight = 58;
 const int kStatusHeight = 20;
 const QString kNumber = QStringLiteral("N°Dossier");
+
+// The address memo is small until it has the focus.
+const QSize kAddressGroupSmall(123, 69);
+const QSize kAddressMemoSmall(106, 51);
+const QSize kAddressGroupLarge(195, 121);
+const QSize kAddressMemoLarge(177, 98);
+
+// Shows a window modally and returns once it is hidden again.
+void showModally(QWidget *window)
+{
+    class HideWatcher : public QObject {
+    public:
+        explicit HideWatcher(QEventLoop *loop) : m_loop(loop) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Hide)
+                m_loop->quit();
+            return false;
+        }
+
+    private:
+        QEventLoop *m_loop;
+    };
+    if (window->isVisible())
+        window->hide(); // a window becomes modal only as it is shown
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    HideWatcher watcher(&loop);
+    window->installEventFilter(&watcher);
+    window->show();
+    if (window->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    window->removeEventFilter(&watcher);
+    window->setWindowModality(Qt::NonModal);
+}
+
+// Shows a window that is not modal and brings it forward.
+void showWindow(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 } // namespace
 
 QString TKavio::settingsKeyName()
@@ -59,6 +121,12 @@ TKavio::TKavio(const Hooks &hooks, QWidget *parent) : QMainWindow(parent), m_hoo
     TableAcuite = detail("ACUITE.DB");
     TableLentille = detail("LENTILLE.DB");
     TableVerres = detail("VERRES.DB");
+    TableAm = detail("am.db");
+    TableAnte = detail("ANTE.DB");
+    Table2 = new store::Table(QStringLiteral("Kavio"), QStringLiteral("Ante.db"), this);
+    Table6 = new store::Table(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"), this);
+    // The commands come before anything can post the register: every post rebuilds the compound name.
+    m_register = new kavio::RegisterCommands(Table1, Table6, this, this);
 
     buildRegions();
     buildMenus();
@@ -78,7 +146,7 @@ TKavio::TKavio(const Hooks &hooks, QWidget *parent) : QMainWindow(parent), m_hoo
     qApp->installEventFilter(this);
 
     // Tables open from the design: a table that cannot open ends the program.
-    for (store::Table *t : {Table1, TableConsult, TableAcuite, TableLentille, TableVerres})
+    for (store::Table *t : {Table1, TableConsult, TableAcuite, TableLentille, TableVerres, TableAm, TableAnte})
         platform::openAtStartup(*t);
     FormCreate();
     Timer1->start();
@@ -103,7 +171,6 @@ void TKavio::buildRegions()
     identityPanel->setObjectName(QStringLiteral("PanelIdentite"));
     identityPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     identityPanel->setGeometry(0, 0, kIdentityWidth, h);
-    identityPanel->setFocusPolicy(Qt::StrongFocus);
 
     const int right = kClientWidth - kIdentityWidth;
     upperToolbar = new QFrame(central);
@@ -159,6 +226,9 @@ void TKavio::buildRegions()
         lowerButtons << addButton(lowerToolbar, i, int(lower[i].glyph), QString::fromUtf8(lower[i].hint),
                                   lower[i].handler);
 
+    buildIdentityPanel();
+    buildMiddleRegion();
+
     // The animated picture: four pictures at one place, only the first visible.
     for (int i = 0; i < 4; ++i) {
         auto *picture = new QLabel(middleRegion);
@@ -205,6 +275,193 @@ void TKavio::buildRegions()
     addItem(Raccourci, QStringLiteral("Traitements"), &TKavio::BitBtn13Click);
     connect(central, &QWidget::customContextMenuRequested, this,
             [this, central](const QPoint &pos) { Raccourci->popup(central->mapToGlobal(pos)); });
+}
+
+void TKavio::buildIdentityPanel()
+{
+    using platform::DbEdit;
+    QWidget *panel = identityPanel;
+    auto group = [panel](const char *name, const QString &title, int y, int w = 206, int h = 40) {
+        auto *box = new QGroupBox(title, panel);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(4, y, w, h);
+        return box;
+    };
+    auto edit = [this](QGroupBox *box, const char *name, const QString &field, int x, int w) {
+        auto *e = new TEDBEdit(Table1, field, box);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(x, 15, w, 20);
+        e->setToolTip(field);
+        return e;
+    };
+
+    Sexe = new platform::DbRadioGroup(Table1, QStringLiteral("Sexe"),
+                                      {QStringLiteral("Masculin"), QStringLiteral("Feminin")}, 2, panel);
+    Sexe->setObjectName(QStringLiteral("Sexe"));
+    Sexe->setTitle(QStringLiteral("&Sexe"));
+    Sexe->setGeometry(4, 2, 206, 38);
+
+    QGroupBox *nom = group("GroupNom", QStringLiteral("&Nom"), 42);
+    EditNom = edit(nom, "EditNom", QStringLiteral("Nom"), 8, 190);
+    EditNom->setEditMask(kavio::identity::nomMask());
+
+    QGroupBox *prenom = group("GroupPrenom", QStringLiteral("&Prénom"), 84);
+    EditPrnom = edit(prenom, "EditPrnom", QStringLiteral("Prénom"), 8, 190);
+    EditPrnom->setEditMask(kavio::identity::prenomMask());
+
+    QGroupBox *naissance = group("GroupNaissance", QStringLiteral("&Date de Naissance"), 126);
+    Editjour = edit(naissance, "Editjour", QStringLiteral("Jour"), 8, 26);
+    EditMois = edit(naissance, "EditMois", QStringLiteral("Mois"), 38, 26);
+    EditAnne = edit(naissance, "EditAnne", QStringLiteral("Année"), 68, 42);
+    Edit3 = new QLineEdit(naissance);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setReadOnly(true);
+    Edit3->setFocusPolicy(Qt::ClickFocus);
+    Edit3->setToolTip(QStringLiteral("Age"));
+    Edit3->setGeometry(158, 15, 38, 20);
+    auto *ageLabel = new QLabel(QStringLiteral("&Age:"), naissance);
+    ageLabel->setObjectName(QStringLiteral("LabelAge"));
+    ageLabel->setBuddy(Edit3);
+    ageLabel->setGeometry(122, 17, 34, 16);
+
+    GroupAdresse = group("GroupAdresse", QStringLiteral("&Adresse"), 168, kAddressGroupSmall.width(),
+                         kAddressGroupSmall.height());
+    MemoAdresse = new platform::DbMemo(Table1, QStringLiteral("Adresse"), GroupAdresse);
+    MemoAdresse->setObjectName(QStringLiteral("MemoAdresse"));
+    MemoAdresse->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoAdresse->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoAdresse->setTabChangesFocus(true);
+    MemoAdresse->setToolTip(
+        QStringLiteral("Adresse: Tab pour sortir du champ, Tab,Entrée ou Flêches pour les autres"));
+    MemoAdresse->setGeometry(QRect(QPoint(8, 14), kAddressMemoSmall));
+    QFont small = MemoAdresse->font();
+    small.setPointSize(8);
+    MemoAdresse->setFont(small);
+
+    auto *dossier = new QGroupBox(QStringLiteral("&Dossier"), panel);
+    dossier->setObjectName(QStringLiteral("GroupDossier"));
+    dossier->setGeometry(131, 168, 79, 40);
+    EditNDossier = new DbEdit(Table1, kNumber, dossier);
+    EditNDossier->setObjectName(QStringLiteral("EditNDossier"));
+    EditNDossier->setReadOnly(true);
+    EditNDossier->setEnabled(false);
+    EditNDossier->setFocusPolicy(Qt::NoFocus);
+    EditNDossier->setFrame(false);
+    EditNDossier->setToolTip(QStringLiteral("Dossier"));
+    EditNDossier->setGeometry(8, 15, 63, 20);
+
+    QGroupBox *telephone = group("GroupTelephone", QStringLiteral("&Téléphone"), 239);
+    EditTlphone = edit(telephone, "EditTlphone", QStringLiteral("Téléphone"), 8, 120);
+    EditTlphone->setEditMask(kavio::identity::telephoneMask());
+    QGroupBox *profession = group("GroupProfession", QStringLiteral("&Profession"), 281);
+    EditProfession = edit(profession, "EditProfession", QStringLiteral("Profession"), 8, 190);
+    QGroupBox *medecin = group("GroupMedecin", QStringLiteral("&Medecin traitant"), 323);
+    EditMedecintraitant = edit(medecin, "EditMedecintraitant", QStringLiteral("Medecin traitant"), 8, 190);
+    EditMedecintraitant->setCharCase(DbEdit::CharCase::Upper);
+    QGroupBox *ss = group("GroupSS", QStringLiteral("&N°SS"), 365);
+    Nss = edit(ss, "Nss", QStringLiteral("SS"), 8, 150);
+    Nss->setEditMask(kavio::identity::ssMask());
+    Nss->setToolTip(QString());
+
+    DBRadioGroup1 = new platform::DbRadioGroup(TableAm, QStringLiteral("Type d'AM"), kavio::insuranceTypes(), 3, panel);
+    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
+    DBRadioGroup1->setTitle(QStringLiteral("&Ass.Maladie"));
+    DBRadioGroup1->setToolTip(kavio::insuranceHint());
+    DBRadioGroup1->setGeometry(4, 407, 206, 56);
+
+    EditNomPrnom = new DbEdit(Table1, QStringLiteral("NomPrénom"), panel);
+    EditNomPrnom->setObjectName(QStringLiteral("EditNomPrnom"));
+    EditNomPrnom->setReadOnly(true);
+    EditNomPrnom->setFocusPolicy(Qt::NoFocus);
+    EditNomPrnom->hide();
+
+    // Tab order: the sex, the surname, the first name, the birth date, the address, the telephone,
+    // the profession, the referring doctor, the social-security number and the insurance type.
+    QList<QWidget *> order;
+    for (int i = 0; i < 2; ++i)
+        order << Sexe->button(i);
+    order << EditNom << EditPrnom << Editjour << EditMois << EditAnne << MemoAdresse << EditTlphone
+          << EditProfession << EditMedecintraitant << Nss;
+    for (int i = 0; i < DBRadioGroup1->items().size(); ++i)
+        order << DBRadioGroup1->button(i);
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // The insurance type belongs to a patient: there is none to give it to on an empty register.
+    auto insuranceFollowsTheRegister = [this] { DBRadioGroup1->setEnabled(Table1->isActive() && !Table1->isEmpty()); };
+    connect(Table1, &store::Table::afterScroll, this, insuranceFollowsTheRegister);
+    connect(Table1, &store::Table::stateChanged, this, insuranceFollowsTheRegister);
+    insuranceFollowsTheRegister();
+
+    // Control events.
+    connect(EditNDossier, &QLineEdit::textChanged, this,
+            [this] { platform::guarded([this] { EditNDossierChange(); }, this); });
+    connect(EditAnne, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { EditAnneChange(); }, this); });
+}
+
+void TKavio::buildMiddleRegion()
+{
+    QWidget *region = middleRegion;
+    auto *labelMedical = new QLabel(QStringLiteral("&Antécédents Médicaux:"), region);
+    labelMedical->setObjectName(QStringLiteral("LabelAntecedentsMedicaux"));
+    labelMedical->setGeometry(12, 18, 130, 16);
+    Led1 = new platform::LedLamp(platform::LedLamp::Type::In, region);
+    Led1->setObjectName(QStringLiteral("Led1"));
+    Led1->setGeometry(146, 18, 16, 16);
+    auto *labelOphthalmic = new QLabel(QStringLiteral("&Antécédents Ophtalmologiques:"), region);
+    labelOphthalmic->setObjectName(QStringLiteral("LabelAntecedentsOphtalmo"));
+    labelOphthalmic->setGeometry(190, 18, 176, 16);
+    Led2 = new platform::LedLamp(platform::LedLamp::Type::Out, region);
+    Led2->setObjectName(QStringLiteral("Led2"));
+    Led2->setGeometry(370, 18, 16, 16);
+    labelMedical->setBuddy(Led1);
+    labelOphthalmic->setBuddy(Led2);
+
+    struct Memo {
+        const char *group;
+        const char *title;
+        store::Table *table;
+        const char *field;
+        void (TKavio::*opener)();
+        platform::DbMemo **memo;
+    };
+    const Memo memos[] = {
+        {"GroupConsultation", "&Consultation", TableConsult, "Consultation", &TKavio::BitBtn7Click, &DBMemoConsultation},
+        {"GroupAcuite", "&Acuité", TableAcuite, "Avodtgche", &TKavio::BitBtn8Click, &DBMemoAcuite},
+        {"GroupLentilles", "&Lentilles", TableLentille, "Lentilles", &TKavio::BitBtn11Click, &DBMemoLentilles},
+        {"GroupVerres", "&Verres", TableVerres, "Antécédents verres", &TKavio::BitBtn9Click, &DBMemoVerres},
+    };
+    const int w = (region->width() - 24) / 2;
+    const int top = 52;
+    const int h = (region->height() - top - 12) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const Memo &m = memos[i];
+        auto *box = new QGroupBox(QString::fromUtf8(m.title), region);
+        box->setObjectName(QString::fromLatin1(m.group));
+        box->setGeometry(8 + (i % 2) * (w + 8), top + (i / 2) * (h + 4), w, h);
+        auto *memo = new platform::DbMemo(m.table, QString::fromUtf8(m.field), box);
+        memo->setObjectName(QStringLiteral("DBMemo%1").arg(i + 1));
+        memo->setReadOnly(true);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setToolTip(QStringLiteral("Cliquez pour ouvrir la fiche"));
+        memo->viewport()->setCursor(Qt::UpArrowCursor);
+        memo->setGeometry(8, 16, w - 16, h - 24);
+        const auto opener = m.opener;
+        connect(memo, &platform::DbMemo::clicked, this,
+                [this, opener] { platform::guarded([&] { (this->*opener)(); }, this); });
+        *m.memo = memo;
+    }
+
+    // The histories of the record report.
+    DBMemo6 = new platform::DbMemo(TableAnte, QStringLiteral("Antécédents médicaux"), region);
+    DBMemo6->setObjectName(QStringLiteral("DBMemo6"));
+    DBMemo5 = new platform::DbMemo(TableAnte, QStringLiteral("Antécédents ophtalmo"), region);
+    DBMemo5->setObjectName(QStringLiteral("DBMemo5"));
+    for (platform::DbMemo *memo : {DBMemo6, DBMemo5}) {
+        memo->setReadOnly(true);
+        memo->setFocusPolicy(Qt::NoFocus);
+        memo->hide();
+    }
 }
 
 QToolButton *TKavio::addButton(QFrame *bar, int index, int glyph, const QString &hint, void (TKavio::*handler)())
@@ -418,6 +675,9 @@ bool TKavio::FormClose()
         [this] {
             if (Table1->isActive())
                 Table1->checkBrowseMode();
+            // An insurance type chosen since the register row was last posted.
+            if (TableAm->isActive())
+                TableAm->checkBrowseMode();
         },
         this);
     if (!posted)
@@ -463,11 +723,69 @@ void TKavio::restorePosition()
 
 void TKavio::focusIdentityPanel()
 {
-    QWidget *first = identityPanel->nextInFocusChain();
-    if (first && identityPanel->isAncestorOf(first) && first->focusPolicy() & Qt::TabFocus)
-        first->setFocus(Qt::OtherFocusReason);
-    else
-        identityPanel->setFocus(Qt::OtherFocusReason);
+    // The first control of the panel's tab order: the sex, on its chosen item.
+    const int chosen = Sexe->itemIndex();
+    Sexe->button(chosen < 0 ? 0 : chosen)->setFocus(Qt::OtherFocusReason);
+}
+
+void TKavio::focusSurname()
+{
+    EditNom->setFocus(Qt::OtherFocusReason);
+}
+
+void TKavio::focusAddress()
+{
+    MemoAdresse->setFocus(Qt::OtherFocusReason);
+}
+
+QString TKavio::ageText() const
+{
+    return Edit3->text();
+}
+
+void TKavio::joinPatientWindows()
+{
+    const kavio::Forms &f = kavio::forms();
+    m_register->setReceivers({f.acuite, f.consultation, f.Verres, f.presc, f.atcds, f.Traitement, f.lentilles});
+}
+
+void TKavio::EditNDossierChange()
+{
+    Led1->setOn(false);
+    Led2->setOn(false);
+    const kavio::HistoryLamps lamps = kavio::readHistoryLamps(*Table2, EditNDossier->text());
+    Led1->setOn(lamps.medical);
+    Led2->setOn(lamps.ophthalmic);
+}
+
+void TKavio::EditAnneChange()
+{
+    // An emptied year (a new file) empties the age box rather than leaving the last patient's age.
+    Edit3->setText(kavio::ageText(EditAnne->text(), platform::today()).value_or(QString()));
+}
+
+void TKavio::EditPrnomExit()
+{
+    m_register->rebuildCompoundName();
+}
+
+void TKavio::MemoAdresseEnter()
+{
+    GroupAdresse->resize(kAddressGroupLarge);
+    GroupAdresse->raise();
+    MemoAdresse->resize(kAddressMemoLarge);
+    QFont font = MemoAdresse->font();
+    font.setPointSize(10);
+    MemoAdresse->setFont(font);
+}
+
+void TKavio::MemoAdresseExit()
+{
+    GroupAdresse->resize(kAddressGroupSmall);
+    MemoAdresse->resize(kAddressMemoSmall);
+    QFont font = MemoAdresse->font();
+    font.setPointSize(8);
+    MemoAdresse->setFont(font);
 }
 
 void TKavio::Quitter1Click()
@@ -515,15 +833,171 @@ void TKavio::Saisiedesdonnes1Click()
     platform::Launcher::openDocument(platform::programFile(QStringLiteral("aide/Saisie.htm")));
 }
 
+// ---------------------------------------------------------------- register commands
+
+void TKavio::BitBtn2Click()
+{
+    clic();
+    m_register->newFile();
+}
+
+void TKavio::SpeedButton9Click()
+{
+    clic();
+    m_register->validateWithQuestion();
+}
+
 void TKavio::BitBtn4Click()
 {
-    // Nothing to validate on an empty register (an edit there would make a blank row that cannot be posted).
-    if (Table1->isEmpty() && !Table1->isEditing())
+    m_register->validate();
+}
+
+void TKavio::Supprimer1Click()
+{
+    clic();
+    m_register->deleteFile();
+}
+
+void TKavio::SpeedButton5Click()
+{
+    clic();
+    m_register->previousFile();
+}
+
+void TKavio::SpeedButton4Click()
+{
+    clic();
+    m_register->nextFile();
+}
+
+void TKavio::SpeedButton6Click()
+{
+    clic();
+    TRechercher *search = kavio::forms().Rechercher;
+    if (!search)
         return;
-    Table1->edit();
-    Table1->post();
-    platform::Dialogs::current().showMessage(QStringLiteral("Enregistrement Validé"), this);
-    focusIdentityPanel();
+    search->exec();
+    const TRechercher::Row row = search->highlighted();
+    m_register->searchByName(search->outcome(), {row.nomPrenom, row.nom, row.prenom, row.numero});
+}
+
+void TKavio::Chercherparn1Click()
+{
+    m_register->searchByNumber();
+}
+
+void TKavio::Copier1Click()
+{
+    MemoAdresse->selectAll();
+    MemoAdresse->copy();
+}
+
+void TKavio::Coller1Click()
+{
+    MemoAdresse->setFocus(Qt::OtherFocusReason);
+    MemoAdresse->paste();
+}
+
+// ---------------------------------------------------------------- openers
+
+void TKavio::handToMessageEditor(const kavio::PatientIdentity &identity)
+{
+    TfrmMessageEditor *editor = kavio::forms().frmMessageEditor;
+    if (!editor)
+        return;
+    const workstation::PracticeSettings &settings = kavio::practice().settings;
+    editor->identity = identity;
+    editor->setMessaging(kavio::MessagingValues::of(settings), settings.letterhead.street, settings.letterhead.town);
+}
+
+void TKavio::BitBtn7Click()
+{
+    clic();
+    Tconsultation *window = kavio::forms().consultation;
+    if (!window)
+        return;
+    kavio::handOnOpening(kavio::PatientWindow::Consultation, *window, m_register->currentContext(), Edit3->text());
+    const kavio::PatientIdentity identity = kavio::PatientIdentity::ofRegister(*Table1, MemoAdresse->lines());
+    window->setPatientIdentity(identity);
+    window->messaging = kavio::MessagingValues::of(kavio::practice().settings);
+    handToMessageEditor(identity);
+    showWindow(window);
+}
+
+void TKavio::BitBtn8Click()
+{
+    clic();
+    if (Tacuite *window = kavio::forms().acuite) {
+        kavio::handOnOpening(kavio::PatientWindow::Acuite, *window, m_register->currentContext(), Edit3->text());
+        showWindow(window);
+    }
+}
+
+void TKavio::BitBtn9Click()
+{
+    clic();
+    if (TVerres *window = kavio::forms().Verres) {
+        kavio::handOnOpening(kavio::PatientWindow::Verres, *window, m_register->currentContext(), Edit3->text());
+        showWindow(window);
+    }
+}
+
+void TKavio::BitBtn10Click()
+{
+    clic();
+    Tpresc *window = kavio::forms().presc;
+    if (!window)
+        return;
+    handToMessageEditor(kavio::PatientIdentity::ofRegister(*Table1, MemoAdresse->lines()));
+    kavio::handOnOpening(kavio::PatientWindow::Presc, *window, m_register->currentContext(), Edit3->text());
+    window->AldPatient = kavio::isAldItem(DBRadioGroup1->itemIndex());
+    if (QFileInfo(platform::findFileNoCase(platform::programFile(QStringLiteral("VIDAL32.dll")))).isFile())
+        window->Vidal->setEnabled(true);
+    showWindow(window);
+}
+
+void TKavio::BitBtn11Click()
+{
+    clic();
+    if (Tlentilles *window = kavio::forms().lentilles) {
+        kavio::handOnOpening(kavio::PatientWindow::Lentilles, *window, m_register->currentContext(), Edit3->text());
+        showWindow(window);
+    }
+}
+
+void TKavio::Image7Click()
+{
+    clic();
+    if (Tatcds *window = kavio::forms().atcds) {
+        kavio::handOnOpening(kavio::PatientWindow::Atcds, *window, m_register->currentContext(), Edit3->text());
+        showWindow(window);
+    }
+}
+
+void TKavio::BitBtn12Click()
+{
+    if (Tatcds *window = kavio::forms().atcds) {
+        kavio::handOnOpening(kavio::PatientWindow::Atcds, *window, m_register->currentContext(), Edit3->text(), true);
+        showModally(window);
+    }
+}
+
+void TKavio::Image16Click()
+{
+    clic();
+    if (TTraitement *window = kavio::forms().Traitement) {
+        kavio::handOnOpening(kavio::PatientWindow::Traitement, *window, m_register->currentContext(), Edit3->text());
+        showWindow(window);
+    }
+}
+
+void TKavio::BitBtn13Click()
+{
+    if (TTraitement *window = kavio::forms().Traitement) {
+        kavio::handOnOpening(kavio::PatientWindow::Traitement, *window, m_register->currentContext(), Edit3->text(),
+                             true);
+        showModally(window);
+    }
 }
 
 bool TKavio::event(QEvent *event)
@@ -535,6 +1009,19 @@ bool TKavio::event(QEvent *event)
 
 bool TKavio::eventFilter(QObject *watched, QEvent *event)
 {
+    // Leaving the first name or the address: not when the window itself loses the focus to a
+    // dialog, a menu or another window.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == EditPrnom || watched == MemoAdresse)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == EditPrnom && type == QEvent::FocusOut)
+                platform::guarded([this] { EditPrnomExit(); }, this);
+            else if (watched == MemoAdresse)
+                platform::guarded([this, type] { type == QEvent::FocusIn ? MemoAdresseEnter() : MemoAdresseExit(); },
+                                  this);
+        }
+    }
     // The window sees the keys typed into its controls before them, and leaves them to the control.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);

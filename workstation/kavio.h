@@ -4,24 +4,35 @@
 #include <functional>
 
 #include "platform/dialogs.h"
+#include "register_commands.h"
 
 class QAction;
 class QCalendarWidget;
 class QFrame;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QTextEdit;
 class QTimer;
 class QToolButton;
 class PanelStatusBar;
+class TEDBEdit;
 namespace store {
 class Table;
 }
+namespace platform {
+class DbEdit;
+class DbMemo;
+class DbRadioGroup;
+class LedLamp;
+} // namespace platform
 
 // The main window of the practice workstation: the patient register with its menus, toolbars,
-// status bar, clock and animation, keys, quit question, close and saved position.
-class TKavio : public QMainWindow {
+// status bar, clock and animation, keys, quit question, close and saved position. Its current
+// register row is the program's one current patient.
+class TKavio : public QMainWindow, public kavio::RegisterHost {
     Q_OBJECT
 public:
     // Steps that other parts of the program plug into the creation and the first show.
@@ -62,6 +73,42 @@ public:
     store::Table *TableAcuite = nullptr;  // ACUITE.DB
     store::Table *TableLentille = nullptr; // LENTILLE.DB
     store::Table *TableVerres = nullptr;  // VERRES.DB
+    store::Table *TableAm = nullptr;      // am.db: the insurance type
+    store::Table *TableAnte = nullptr;    // ANTE.DB: the two histories of the record report
+    store::Table *Table2 = nullptr;       // ANTE.DB read by the history lamps, closed between uses
+    store::Table *Table6 = nullptr;       // NUMERO.DB: the file-number counter, closed until a new file
+
+    // The identity panel, in tab order.
+    platform::DbRadioGroup *Sexe = nullptr;
+    TEDBEdit *EditNom = nullptr;
+    platform::DbEdit *EditNDossier = nullptr; // read-only; each change of its text runs the lamps
+    TEDBEdit *EditPrnom = nullptr;
+    TEDBEdit *Editjour = nullptr;
+    TEDBEdit *EditMois = nullptr;
+    TEDBEdit *EditAnne = nullptr;
+    QLineEdit *Edit3 = nullptr; // the age box
+    QGroupBox *GroupAdresse = nullptr;
+    platform::DbMemo *MemoAdresse = nullptr;
+    TEDBEdit *EditTlphone = nullptr;
+    TEDBEdit *EditProfession = nullptr;
+    TEDBEdit *EditMedecintraitant = nullptr;
+    TEDBEdit *Nss = nullptr;
+    platform::DbRadioGroup *DBRadioGroup1 = nullptr; // the insurance type on am.db
+    platform::DbEdit *EditNomPrnom = nullptr;        // hidden: the compound name
+    // The middle region: the four read-only clinical memos, the hidden histories and the lamps.
+    platform::DbMemo *DBMemoConsultation = nullptr;
+    platform::DbMemo *DBMemoAcuite = nullptr;
+    platform::DbMemo *DBMemoLentilles = nullptr;
+    platform::DbMemo *DBMemoVerres = nullptr;
+    platform::DbMemo *DBMemo6 = nullptr; // hidden: "Antécédents médicaux"
+    platform::DbMemo *DBMemo5 = nullptr; // hidden: "Antécédents ophtalmo"
+    platform::LedLamp *Led1 = nullptr;   // medical history
+    platform::LedLamp *Led2 = nullptr;   // ophthalmic history
+
+    // The register's commands and the current patient.
+    kavio::RegisterCommands *registerCommands() const { return m_register; }
+    // Joins the windows that follow the current patient, once the program has created them.
+    void joinPatientWindows();
 
     // Regions.
     QFrame *identityPanel = nullptr;  // left, 214 wide
@@ -89,7 +136,14 @@ public:
     QWidget *taskDialogOwner() const { return m_tdOwner; }
     // A question of this window: title "Kavio 2012", Yes and No, the footer line with the shield.
     platform::TaskDialogSpec question(const QString &instruction, const QString &content, const QString &detail,
-                                      platform::TaskIcon icon, int defaultButton = platform::mrYes) const;
+                                      platform::TaskIcon icon, int defaultButton = platform::mrYes) const override;
+
+    // What the register's commands ask of the window.
+    QWidget *dialogParent() const override { return const_cast<TKavio *>(this); }
+    void refreshStatusPanels() override { RefreshStatusPanels(); }
+    void focusSurname() override;
+    void focusAddress() override;
+    QString ageText() const override;
 
     // Rewrites the free-space and record-count panels.
     void RefreshStatusPanels();
@@ -101,12 +155,20 @@ public:
     void FormKeyDown(int key);
     // The quit question; true when the window may close.
     bool FormCloseQuery();
-    // Posts the register row and stores the position; false keeps the window open.
+    // Posts the register row (and an insurance type chosen since) and stores the position; false
+    // keeps the window open.
     bool FormClose();
     // The first show: the password step, then the position restore.
     void FormShow();
     void restorePosition();
-    void focusIdentityPanel();
+    void focusIdentityPanel() override;
+
+    // Events of the identity controls.
+    void EditNDossierChange(); // the lamps
+    void EditAnneChange();     // the age
+    void EditPrnomExit();      // the compound name
+    void MemoAdresseEnter();
+    void MemoAdresseExit();
 
     // Commands of the frame.
     void Quitter1Click();
@@ -117,27 +179,28 @@ public:
     void Saisiedesdonnes1Click();
     virtual void BitBtn4Click(); // "&Valider" (F10): post and confirm
 
-    // Commands of the register, the window services and the settings dialogs; they come with their
-    // own parts of the program.
+    // The click sound; it comes with the window's services.
     virtual void clic() {}
-    virtual void BitBtn2Click() {}       // new file
-    virtual void SpeedButton9Click() {}  // validate with question
-    virtual void Supprimer1Click() {}    // delete
-    virtual void SpeedButton5Click() {}  // previous file
-    virtual void SpeedButton4Click() {}  // next file
-    virtual void SpeedButton6Click() {}  // search by name
-    virtual void Chercherparn1Click() {} // search by number
-    virtual void Copier1Click() {}
-    virtual void Coller1Click() {}
-    virtual void BitBtn7Click() {}  // consultation
-    virtual void BitBtn8Click() {}  // acuity
-    virtual void BitBtn9Click() {}  // glasses
-    virtual void BitBtn10Click() {} // prescription
-    virtual void BitBtn11Click() {} // contact lenses
-    virtual void Image7Click() {}   // history
-    virtual void BitBtn12Click() {} // history, modal
-    virtual void Image16Click() {}  // treatments
-    virtual void BitBtn13Click() {} // treatments, modal
+    // Commands of the register and the openers of the patient's windows.
+    virtual void BitBtn2Click();       // new file
+    virtual void SpeedButton9Click();  // validate with question
+    virtual void Supprimer1Click();    // delete
+    virtual void SpeedButton5Click();  // previous file
+    virtual void SpeedButton4Click();  // next file
+    virtual void SpeedButton6Click();  // search by name
+    virtual void Chercherparn1Click(); // search by number
+    virtual void Copier1Click();
+    virtual void Coller1Click();
+    virtual void BitBtn7Click();  // consultation
+    virtual void BitBtn8Click();  // acuity
+    virtual void BitBtn9Click();  // glasses
+    virtual void BitBtn10Click(); // prescription
+    virtual void BitBtn11Click(); // contact lenses
+    virtual void Image7Click();   // history
+    virtual void BitBtn12Click(); // history, modal
+    virtual void Image16Click();  // treatments
+    virtual void BitBtn13Click(); // treatments, modal
+    // The window services and the settings dialogs; they come with their own parts of the program.
     virtual void Image4Click() {}   // visual-field folder
     virtual void Image12Click() {}  // examinations folder
     virtual void Image10Click() {}  // letters sent
@@ -170,12 +233,16 @@ protected:
 
 private:
     void buildRegions();
+    void buildIdentityPanel();
+    void buildMiddleRegion();
     void buildMenus();
+    void handToMessageEditor(const kavio::PatientIdentity &identity);
     void FormCreate();
     QAction *addItem(QMenu *menu, const QString &caption, void (TKavio::*handler)(), const QKeySequence &key = {});
     QToolButton *addButton(QFrame *bar, int index, int glyph, const QString &hint, void (TKavio::*handler)());
 
     Hooks m_hooks;
+    kavio::RegisterCommands *m_register = nullptr;
     QString m_practiceName = QStringLiteral("Sans nom");
     QWidget *m_tdOwner = nullptr;
     QCalendarWidget *m_calendar = nullptr;

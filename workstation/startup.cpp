@@ -97,6 +97,8 @@ void Workstation::create()
             lock->setObjectName(QStringLiteral("motdepasse"));
         }
         f.motdepasse = add(lock);
+        // The windows that follow the current patient exist now.
+        main->joinPatientWindows();
 
         logo.hide();
         m_splashShown = false;

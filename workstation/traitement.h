@@ -1,8 +1,11 @@
 #pragma once
 #include <QWidget>
 
-// The treatments window: created hidden at start-up; its controls come with its own commands.
-class TTraitement : public QWidget {
+#include "patient_window.h"
+
+// The treatments window: created hidden at start-up; its controls come with its own commands. It keeps the
+// current patient the main window hands it.
+class TTraitement : public QWidget, public kavio::KeptPatient {
     Q_OBJECT
 public:
     explicit TTraitement(QWidget *parent = nullptr) : QWidget(parent, Qt::Window) { setObjectName(QStringLiteral("Traitement")); }

@@ -1,8 +1,11 @@
 #pragma once
 #include <QWidget>
 
-// The glasses window: created hidden at start-up; its controls come with its own commands.
-class TVerres : public QWidget {
+#include "patient_window.h"
+
+// The glasses window: created hidden at start-up; its controls come with its own commands. It keeps the
+// current patient the main window hands it.
+class TVerres : public QWidget, public kavio::KeptPatient {
     Q_OBJECT
 public:
     explicit TVerres(QWidget *parent = nullptr) : QWidget(parent, Qt::Window) { setObjectName(QStringLiteral("Verres")); }

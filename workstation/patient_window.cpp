@@ -1,0 +1,20 @@
+#include "patient_window.h"
+
+#include "settings.h"
+
+namespace kavio {
+
+MessagingValues MessagingValues::of(const workstation::PracticeSettings &settings)
+{
+    MessagingValues v;
+    v.identifiant = settings.letterhead.name;
+    v.email = settings.email;
+    v.idMessagerie = settings.smtpLogin;
+    v.serveur = settings.smtpServer;
+    v.port = settings.smtpPort;
+    v.motDePasse = settings.smtpPassword;
+    v.cryptage = settings.encryption;
+    return v;
+}
+
+} // namespace kavio
