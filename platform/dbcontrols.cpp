@@ -436,6 +436,10 @@ void DbEdit::onEdited()
 {
     if (m_loading)
         return;
+    if (!m_insertsWhenEmpty && m_table->isActive() && m_table->isEmpty()) {
+        reload(); // no row to write into
+        return;
+    }
     const QString typed = text();
     const int cursor = cursorPosition();
     bool written = false;
@@ -589,6 +593,10 @@ void DbMemo::onContentsChange(int position, int removed, int added)
 {
     if (m_loading)
         return;
+    if (!m_insertsWhenEmpty && m_table->isActive() && m_table->isEmpty()) {
+        QTimer::singleShot(0, this, &DbMemo::reload); // no row to write into
+        return;
+    }
     const QString shown = documentText();
     // The document counts a final paragraph end that the text does not have.
     const int oldLength = displayLength(m_stored);

@@ -102,6 +102,10 @@ public:
     void updateRecord();
     // True while the edit holds typed text that is not yet in the row.
     bool isPending() const { return m_pending; }
+    // Typing on a table without rows puts it into insert mode, as the class library does. Off,
+    // typing there writes nothing and makes no row: the edit shows the table's value again.
+    void setInsertsWhenEmpty(bool on) { m_insertsWhenEmpty = on; }
+    bool insertsWhenEmpty() const { return m_insertsWhenEmpty; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -123,6 +127,7 @@ private:
     bool m_writing = false;
     bool m_pending = false;
     bool m_checkingExit = false;
+    bool m_insertsWhenEmpty = true;
 };
 
 // A data-aware memo. The text is stored as it is: the memo shows CR LF, a lone CR and a lone LF
@@ -142,6 +147,9 @@ public:
 
     // How a stored text is shown: CR LF, CR and LF each become one line break.
     static QString displayOf(const QString &stored);
+    // As DbEdit::setInsertsWhenEmpty: off, typing on a table without rows makes no row.
+    void setInsertsWhenEmpty(bool on) { m_insertsWhenEmpty = on; }
+    bool insertsWhenEmpty() const { return m_insertsWhenEmpty; }
 
 Q_SIGNALS:
     void clicked();
@@ -158,6 +166,7 @@ private:
     QString m_stored;
     bool m_loading = false;
     bool m_writing = false;
+    bool m_insertsWhenEmpty = true;
 };
 
 // A data-aware radio group: the item whose text equals the field is checked (none when no item

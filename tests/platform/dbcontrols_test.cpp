@@ -299,6 +299,32 @@ TEST_F(Register, TypingInARowHeldByAnotherProgramShowsTheLockError)
     worker.waitForFinished(10000);
 }
 
+TEST_F(Register, OnATableWithoutRowsTypingInsertsOneUnlessTheControlsAreToldNot)
+{
+    Table consult(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+    consult.open();
+    ASSERT_TRUE(consult.isEmpty());
+    auto *edit = add(new DbEdit(&consult, QStringLiteral("Nomprénom")));
+    auto *memo = add(new platform::DbMemo(&consult, QStringLiteral("Consultation")));
+    edit->setInsertsWhenEmpty(false);
+    memo->setInsertsWhenEmpty(false);
+    show();
+    typeInto(edit, QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QString());
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("y"));
+    QApplication::processEvents();
+    EXPECT_EQ(memo->toPlainText(), QString());
+    EXPECT_EQ(consult.state(), Table::State::Browse);
+    EXPECT_TRUE(consult.isEmpty());
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+
+    edit->setInsertsWhenEmpty(true);
+    typeInto(edit, QStringLiteral("x"));
+    EXPECT_EQ(consult.state(), Table::State::Insert) << "the class library's way";
+    EXPECT_EQ(consult.asString(QStringLiteral("Nomprénom")), QStringLiteral("x"));
+}
+
 // ---------------------------------------------------------------- memo
 
 TEST_F(Register, AMemoChangesOnlyThePartOfTheStoredTextThatIsEdited)
