@@ -390,7 +390,8 @@ void Tagenda::buildPage(QWidget *client)
 
     auto *notesLabel = new QLabel(QStringLiteral("Notes"), Panel3);
     notesLabel->setGeometry(8, kFirstSlotY + kLeftColumnSlots * kPitch + 2, 40, 14);
-    MemoNotes = new DbMemo(Table1, QStringLiteral("Notes"), Panel3);
+    MemoNotes = new platform::DbMemo(Table1, QStringLiteral("Notes"), Panel3);
+    MemoNotes->setInsertsWhenEmpty(false);
     MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
     MemoNotes->setGeometry(kLeftEditX, kFirstSlotY + kLeftColumnSlots * kPitch + 2, kSlotWidth,
                            Panel3->height() - (kFirstSlotY + kLeftColumnSlots * kPitch + 2) - 4);

@@ -20,12 +20,14 @@ class QToolButton;
 namespace store {
 class Table;
 }
+namespace platform {
+class DbMemo;
+}
 
 namespace agenda {
 
 class DbEdit;
 class DbGrid;
-class DbMemo;
 class DbNavigator;
 
 // The horizontal up-down of the toolbar: positions 0 to 2, one per cabinet.
@@ -85,7 +87,7 @@ public:
     QDateEdit *DateTimePicker1 = nullptr;
     QList<DbEdit *> slotEdits;  // Edith, Edith2 ... Edith33 in SlotFields order
     QList<QLabel *> hourLabels; // the same order
-    DbMemo *MemoNotes = nullptr;
+    platform::DbMemo *MemoNotes = nullptr;
     QLabel *LabelAbsences = nullptr;
     QLineEdit *Recherche = nullptr;
     DbNavigator *DBNavigator1 = nullptr;

@@ -27,50 +27,20 @@ bool confirmDelete(QWidget *parent)
 // ---------------------------------------------------------------- DbEdit
 
 DbEdit::DbEdit(store::Table *table, const QString &field, QWidget *parent)
-    : QLineEdit(parent), m_table(table), m_field(field)
+    : platform::DbEdit(table, field, parent)
 {
+    setInsertsWhenEmpty(false);
     setAcceptDrops(true);
-    connect(m_table, &store::Table::afterScroll, this, &DbEdit::reload);
-    connect(m_table, &store::Table::stateChanged, this, &DbEdit::reload);
-    connect(this, &QLineEdit::textEdited, this, &DbEdit::onEdited);
-    reload();
 }
 
-void DbEdit::reload()
+bool DbEdit::takesDrop(const QDropEvent *event) const
 {
-    const QString value = m_table->isActive() ? m_table->asString(m_field) : QString();
-    if (text() != value)
-        setText(value);
-}
-
-void DbEdit::onEdited(const QString &typed)
-{
-    if (m_table->isActive() && m_table->isEmpty()) {
-        // No row to write into: typing never makes one.
-        reload();
-        return;
-    }
-    const int cursor = cursorPosition();
-    const bool ok = platform::guarded(
-        [&] {
-            if (!m_table->isEditing())
-                m_table->edit(); // locks and re-reads the row; the other controls show it again
-            m_table->setValue(m_field, typed);
-        },
-        window());
-    if (!ok) {
-        reload();
-        return;
-    }
-    if (text() != typed) {
-        setText(typed);
-        setCursorPosition(cursor);
-    }
+    return m_acceptsAbsence && isEnabled() && event->mimeData()->hasFormat(QLatin1String(kAbsenceMime));
 }
 
 void DbEdit::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_acceptsAbsence && isEnabled() && event->mimeData()->hasFormat(QLatin1String(kAbsenceMime)))
+    if (takesDrop(event))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -78,7 +48,7 @@ void DbEdit::dragEnterEvent(QDragEnterEvent *event)
 
 void DbEdit::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_acceptsAbsence && isEnabled() && event->mimeData()->hasFormat(QLatin1String(kAbsenceMime)))
+    if (takesDrop(event))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -86,84 +56,12 @@ void DbEdit::dragMoveEvent(QDragMoveEvent *event)
 
 void DbEdit::dropEvent(QDropEvent *event)
 {
-    if (!m_acceptsAbsence || !isEnabled() || !event->mimeData()->hasFormat(QLatin1String(kAbsenceMime))) {
+    if (!takesDrop(event)) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
     Q_EMIT absenceDropped(this);
-}
-
-// ---------------------------------------------------------------- DbMemo
-
-namespace {
-QString toControlText(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-QString toFieldText(QString text)
-{
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return text;
-}
-} // namespace
-
-DbMemo::DbMemo(store::Table *table, const QString &field, QWidget *parent)
-    : QPlainTextEdit(parent), m_table(table), m_field(field)
-{
-    connect(m_table, &store::Table::afterScroll, this, &DbMemo::reload);
-    connect(m_table, &store::Table::stateChanged, this, &DbMemo::reload);
-    connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::onChanged);
-    reload();
-}
-
-void DbMemo::reload()
-{
-    if (m_loading)
-        return;
-    const QString value = m_table->isActive() ? toControlText(m_table->asString(m_field)) : QString();
-    if (toPlainText() == value)
-        return;
-    m_loading = true;
-    setPlainText(value);
-    m_loading = false;
-}
-
-void DbMemo::onChanged()
-{
-    if (m_loading)
-        return;
-    if (m_table->isActive() && m_table->isEmpty()) {
-        reload();
-        return;
-    }
-    const QString typed = toPlainText();
-    const int cursor = textCursor().position();
-    m_loading = true; // the re-read of edit() must not replace what is being typed
-    const bool ok = platform::guarded(
-        [&] {
-            if (!m_table->isEditing())
-                m_table->edit();
-            m_table->setValue(m_field, toFieldText(typed));
-        },
-        window());
-    m_loading = false;
-    if (!ok) {
-        reload();
-        return;
-    }
-    if (toPlainText() != typed) {
-        m_loading = true;
-        setPlainText(typed);
-        QTextCursor c = textCursor();
-        c.setPosition(qMin(cursor, typed.size()));
-        setTextCursor(c);
-        m_loading = false;
-    }
 }
 
 // ---------------------------------------------------------------- DbGrid

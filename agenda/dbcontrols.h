@@ -1,12 +1,11 @@
 #pragma once
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVector>
 #include <QWidget>
 #include <memory>
+
+#include "platform/dbcontrols.h"
 
 namespace store {
 class Table;
@@ -17,17 +16,13 @@ namespace agenda {
 // The MIME type of the "Absence" label while it is dragged.
 extern const char *const kAbsenceMime;
 
-// A data-aware line edit on one field of the current row. Typing puts the table into edit mode
-// (a row held by another program refuses it: the engine's message is shown and the text goes
-// back to the row's); the text goes into the row at once, and is written when the row is posted.
-// On a table without rows typing does nothing: it never makes a row.
-class DbEdit : public QLineEdit {
+// A slot of the day page: the platform's data-aware edit, on a table whose rows it never makes
+// (typing on a table without rows does nothing), that also takes the "Absence" label dropped on
+// it. Other drops are refused.
+class DbEdit : public platform::DbEdit {
     Q_OBJECT
 public:
     DbEdit(store::Table *table, const QString &field, QWidget *parent = nullptr);
-    QString fieldName() const { return m_field; }
-    // Shows the field of the current row (empty when the table is closed).
-    void reload();
     // Accepts the "Absence" label dropped on it.
     void setAcceptsAbsence(bool on) { m_acceptsAbsence = on; }
     bool acceptsAbsence() const { return m_acceptsAbsence; }
@@ -41,24 +36,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void onEdited(const QString &text);
-    store::Table *m_table;
-    QString m_field;
+    bool takesDrop(const QDropEvent *event) const;
     bool m_acceptsAbsence = false;
-};
-
-// A data-aware memo. Lines are shown with the control's own breaks and written back with CR LF.
-class DbMemo : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    DbMemo(store::Table *table, const QString &field, QWidget *parent = nullptr);
-    void reload();
-
-private:
-    void onChanged();
-    store::Table *m_table;
-    QString m_field;
-    bool m_loading = false;
 };
 
 // A data-aware grid over a whole (small) table in its current order: it lists the rows, follows
