@@ -418,12 +418,12 @@ void Tagenda::buildPage(QWidget *client)
     Recherche->setPalette(blue);
     Recherche->setGeometry(kRightEditX + 128, absencesY + 2, 74, 20);
     connect(Recherche, &QLineEdit::textChanged, this, [this] { run(&Tagenda::RechercheChange); });
-    DBNavigator1 = new DbNavigator(Table3, Panel3);
+    DBNavigator1 = new platform::DbNavigator(Table3, Panel3);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setGeometry(kRightEditX + 206, absencesY + 2, 80, 20);
     DBGrid1 = new DbGrid(Table3,
-                         {{QStringLiteral("Nom"), 100, Qt::AlignLeft | Qt::AlignVCenter},
-                          {QStringLiteral("Absences"), 60, Qt::AlignCenter}},
+                         {{QStringLiteral("Nom"), QStringLiteral("Nom"), 100, Qt::AlignLeft | Qt::AlignVCenter},
+                          {QStringLiteral("Absences"), QStringLiteral("Absences"), 60, Qt::AlignCenter}},
                          Panel3);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setStyleSheet(
@@ -431,7 +431,7 @@ void Tagenda::buildPage(QWidget *client)
     DBGrid1->horizontalHeader()->setFixedHeight(18);
     DBGrid1->setGeometry(kRightEditX, absencesY + 26, kSlotWidth, Panel3->height() - absencesY - 30);
     connect(DBGrid1, &DbGrid::doubleClicked, this, [this] { run(&Tagenda::DBGrid1DblClick); });
-    connect(DBNavigator1, &DbNavigator::refreshed, DBGrid1, &DbGrid::reload);
+    connect(DBNavigator1, &platform::DbNavigator::refreshed, DBGrid1, &DbGrid::reload);
 
     Panel4 = new QFrame(ScrollBox);
     Panel4->setObjectName(QStringLiteral("Panel4"));

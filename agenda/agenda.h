@@ -22,13 +22,13 @@ class Table;
 }
 namespace platform {
 class DbMemo;
+class DbNavigator;
 }
 
 namespace agenda {
 
 class DbEdit;
 class DbGrid;
-class DbNavigator;
 
 // The horizontal up-down of the toolbar: positions 0 to 2, one per cabinet.
 class UpDown : public QWidget {
@@ -90,7 +90,7 @@ public:
     platform::DbMemo *MemoNotes = nullptr;
     QLabel *LabelAbsences = nullptr;
     QLineEdit *Recherche = nullptr;
-    DbNavigator *DBNavigator1 = nullptr;
+    platform::DbNavigator *DBNavigator1 = nullptr;
     DbGrid *DBGrid1 = nullptr;
     AbsenceLabel *Label38 = nullptr;
     QProgressBar *gauge1 = nullptr;

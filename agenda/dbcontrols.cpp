@@ -2,27 +2,17 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScopeGuard>
 
-#include "platform/dialogs.h"
 #include "platform/guard.h"
 #include "platform/store/table.h"
 
 namespace agenda {
 
 const char *const kAbsenceMime = "application/x-agenda-absence";
-
-bool confirmDelete(QWidget *parent)
-{
-    return platform::Dialogs::current().messageDlg(QStringLiteral("Supprimer l'enregistrement ?"),
-                                                   platform::MsgType::Confirmation,
-                                                   {platform::mrOk, platform::mrCancel}, platform::mrOk,
-                                                   parent) == platform::mrOk;
-}
 
 // ---------------------------------------------------------------- DbEdit
 
@@ -67,19 +57,9 @@ void DbEdit::dropEvent(QDropEvent *event)
 // ---------------------------------------------------------------- DbGrid
 
 DbGrid::DbGrid(store::Table *table, const QList<Column> &columns, QWidget *parent)
-    : QTableWidget(parent), m_table(table), m_columns(columns)
+    : platform::DbGridBase(table, columns, true, parent)
 {
-    setColumnCount(columns.size());
-    QStringList titles;
-    for (const Column &c : columns)
-        titles << c.field;
-    setHorizontalHeaderLabels(titles);
-    for (int i = 0; i < columns.size(); ++i)
-        setColumnWidth(i, columns[i].width);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setFixedWidth(12);
-    setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                     | QAbstractItemView::SelectedClicked);
     auto queueReload = [this] {
@@ -106,15 +86,8 @@ QStringList DbGrid::currentTexts() const
 
 void DbGrid::showRow(int row, const QStringList &texts)
 {
-    for (int c = 0; c < m_columns.size(); ++c) {
-        QTableWidgetItem *item = this->item(row, c);
-        if (!item) {
-            item = new QTableWidgetItem;
-            item->setTextAlignment(m_columns[c].alignment);
-            setItem(row, c, item);
-        }
-        item->setText(texts.value(c));
-    }
+    for (int c = 0; c < m_columns.size(); ++c)
+        cell(row, c)->setText(texts.value(c));
 }
 
 void DbGrid::reload()
@@ -173,18 +146,6 @@ void DbGrid::reload()
                 setCurrentCell(-1, -1);
         },
         window());
-}
-
-QStringList DbGrid::rowTexts() const
-{
-    QStringList out;
-    for (int r = 0; r < rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < columnCount(); ++c)
-            cells << (item(r, c) ? item(r, c)->text() : QString());
-        out << cells.join(u'|');
-    }
-    return out;
 }
 
 void DbGrid::onCurrentCellChanged(int row, int, int previousRow, int)
@@ -252,7 +213,7 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         platform::guarded(
             [&] {
-                if (m_table->isActive() && !m_table->isEmpty() && confirmDelete(window()))
+                if (m_table->isActive() && !m_table->isEmpty() && platform::confirmDelete(window()))
                     m_table->deleteRecord();
             },
             window());
@@ -269,61 +230,6 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableWidget::keyPressEvent(event);
-}
-
-// ---------------------------------------------------------------- DbNavigator
-
-DbNavigator::DbNavigator(store::Table *table, QWidget *parent) : QWidget(parent), m_table(table)
-{
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto make = [&](const QString &glyph, const QString &hint, const QString &name) {
-        auto *b = new QToolButton(this);
-        b->setText(glyph);
-        b->setToolTip(hint);
-        b->setObjectName(name);
-        b->setFixedSize(16, 20);
-        b->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(b);
-        return b;
-    };
-    m_insert = make(QStringLiteral("+"), QStringLiteral("Insérer enregistrement"), QStringLiteral("nbInsert"));
-    m_delete = make(QStringLiteral("−"), QStringLiteral("Supprimer enregistrement"), QStringLiteral("nbDelete"));
-    m_post = make(QStringLiteral("✓"), QStringLiteral("Valider modifications"), QStringLiteral("nbPost"));
-    m_cancel = make(QStringLiteral("✗"), QStringLiteral("Annuler modifications"), QStringLiteral("nbCancel"));
-    m_refresh = make(QStringLiteral("↻"), QStringLiteral("Rafraîchir données"), QStringLiteral("nbRefresh"));
-
-    connect(m_insert, &QToolButton::clicked, this, [this] { platform::guarded([this] { m_table->insert(); }, window()); });
-    connect(m_delete, &QToolButton::clicked, this, [this] {
-        platform::guarded(
-            [this] {
-                if (confirmDelete(window()))
-                    m_table->deleteRecord();
-            },
-            window());
-    });
-    connect(m_post, &QToolButton::clicked, this, [this] { platform::guarded([this] { m_table->post(); }, window()); });
-    connect(m_cancel, &QToolButton::clicked, this, [this] { platform::guarded([this] { m_table->cancel(); }, window()); });
-    connect(m_refresh, &QToolButton::clicked, this, [this] {
-        if (platform::guarded([this] { m_table->refresh(); }, window()))
-            Q_EMIT refreshed();
-    });
-    connect(m_table, &store::Table::stateChanged, this, &DbNavigator::updateButtons);
-    connect(m_table, &store::Table::afterScroll, this, &DbNavigator::updateButtons);
-    connect(m_table, &store::Table::fieldChanged, this, &DbNavigator::updateButtons);
-    updateButtons();
-}
-
-void DbNavigator::updateButtons()
-{
-    const bool active = m_table->isActive();
-    const bool editing = active && m_table->isEditing();
-    m_insert->setEnabled(active && !editing);
-    m_delete->setEnabled(active && !m_table->isEmpty() && m_table->state() != store::Table::State::Insert);
-    m_post->setEnabled(editing);
-    m_cancel->setEnabled(editing);
-    m_refresh->setEnabled(active && !editing);
 }
 
 } // namespace agenda

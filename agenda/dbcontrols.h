@@ -1,8 +1,5 @@
 #pragma once
-#include <QTableWidget>
-#include <QToolButton>
 #include <QVector>
-#include <QWidget>
 #include <memory>
 
 #include "platform/dbcontrols.h"
@@ -40,26 +37,18 @@ private:
     bool m_acceptsAbsence = false;
 };
 
-// A data-aware grid over a whole (small) table in its current order: it lists the rows, follows
-// the table's current row, moves the table when the user picks a row and edits through it.
-class DbGrid : public QTableWidget {
+// The absences list: a data-aware grid over a whole (small) table in its current order, unlike
+// the platform's windowed read-only grid. It lists the rows, follows the table's current row,
+// moves the table when the user picks a row and edits through it: typing edits the row,
+// Insert makes a new one, Ctrl+Delete deletes one after the question, Escape cancels.
+class DbGrid : public platform::DbGridBase {
     Q_OBJECT
 public:
-    struct Column {
-        QString field;
-        int width;
-        Qt::Alignment alignment;
-    };
     DbGrid(store::Table *table, const QList<Column> &columns, QWidget *parent = nullptr);
     ~DbGrid() override;
     // Reads the list again and selects the table's current row.
     void reload();
-    // The texts of the listed rows, for tests: one line per row, fields joined by '|'.
-    QStringList rowTexts() const;
     int currentListRow() const { return currentRow(); }
-
-Q_SIGNALS:
-    void doubleClicked();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -72,40 +61,10 @@ private:
     void showRow(int row, const QStringList &texts);
     QStringList currentTexts() const;
 
-    store::Table *m_table;
     std::unique_ptr<store::Table> m_lister;
-    QList<Column> m_columns;
     QVector<qint64> m_ids; // row identity of each listed row; 0 for the row being inserted
     QList<QVariantList> m_keys; // the key values of each listed row in the table's order
     bool m_loading = false;
 };
-
-// The navigator of a table: insert, delete (asks "Supprimer l'enregistrement ?"), post, cancel,
-// refresh, each enabled as the table's state allows.
-class DbNavigator : public QWidget {
-    Q_OBJECT
-public:
-    DbNavigator(store::Table *table, QWidget *parent = nullptr);
-    QToolButton *insertButton() const { return m_insert; }
-    QToolButton *deleteButton() const { return m_delete; }
-    QToolButton *postButton() const { return m_post; }
-    QToolButton *cancelButton() const { return m_cancel; }
-    QToolButton *refreshButton() const { return m_refresh; }
-    void updateButtons();
-
-Q_SIGNALS:
-    void refreshed();
-
-private:
-    store::Table *m_table;
-    QToolButton *m_insert;
-    QToolButton *m_delete;
-    QToolButton *m_post;
-    QToolButton *m_cancel;
-    QToolButton *m_refresh;
-};
-
-// Asks the class library's delete question; true on OK.
-bool confirmDelete(QWidget *parent);
 
 } // namespace agenda

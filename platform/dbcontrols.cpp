@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -11,8 +12,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QValidator>
 
+#include "dialogs.h"
 #include "errors.h"
 #include "guard.h"
 #include "store/sortkey.h"
@@ -718,28 +721,60 @@ void DbRadioGroup::choose(int index)
     Q_EMIT changed();
 }
 
-// ---------------------------------------------------------------- DbGrid
+// ---------------------------------------------------------------- DbGridBase
 
-DbGrid::DbGrid(store::Table *table, const QList<Column> &columns, QWidget *parent)
-    : QTableWidget(parent), m_table(table), m_columns(columns)
+DbGridBase::DbGridBase(store::Table *table, const QList<Column> &columns, bool editableCells, QWidget *parent)
+    : QTableWidget(parent), m_table(table), m_columns(columns), m_editableCells(editableCells)
 {
     setColumnCount(columns.size());
     QStringList titles;
-    for (const Column &c : columns) {
+    for (const Column &c : columns)
         titles << c.title;
-        m_fieldIndexes << m_table->definition().fieldIndex(c.field);
-    }
     setHorizontalHeaderLabels(titles);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    horizontalHeader()->setSectionsClickable(false);
     for (int i = 0; i < columns.size(); ++i)
         setColumnWidth(i, columns[i].width);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(18);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QTableWidgetItem *DbGridBase::cell(int row, int column)
+{
+    QTableWidgetItem *it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        if (!m_editableCells)
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        it->setTextAlignment(m_columns[column].alignment);
+        setItem(row, column, it);
+    }
+    return it;
+}
+
+QStringList DbGridBase::rowTexts() const
+{
+    QStringList out;
+    for (int r = 0; r < rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columnCount(); ++c)
+            cells << (item(r, c) ? item(r, c)->text() : QString());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- DbGrid
+
+DbGrid::DbGrid(store::Table *table, const QList<Column> &columns, QWidget *parent)
+    : DbGridBase(table, columns, false, parent)
+{
+    for (const Column &c : columns)
+        m_fieldIndexes << m_table->definition().fieldIndex(c.field);
+    horizontalHeader()->setSectionsClickable(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(14);
     verticalHeader()->setSectionsClickable(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabKeyNavigation(false);
@@ -803,15 +838,8 @@ void DbGrid::reload()
                 const QVector<QVariant> &values = around.rows[start + r];
                 m_ids << around.ids.value(start + r);
                 for (int c = 0; c < m_columns.size(); ++c) {
-                    QTableWidgetItem *it = item(r, c);
-                    if (!it) {
-                        it = new QTableWidgetItem;
-                        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                        it->setTextAlignment(m_columns[c].alignment);
-                        setItem(r, c, it);
-                    }
                     const int fi = m_fieldIndexes[c];
-                    it->setText(fi >= 0 ? m_table->displayText(fi, values.value(fi)) : QString());
+                    cell(r, c)->setText(fi >= 0 ? m_table->displayText(fi, values.value(fi)) : QString());
                 }
                 marks << (start + r == current ? QStringLiteral("\u25B6") : QString());
             }
@@ -820,18 +848,6 @@ void DbGrid::reload()
             setCurrentCell(m_currentVisual, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         },
         window());
-}
-
-QStringList DbGrid::rowTexts() const
-{
-    QStringList out;
-    for (int r = 0; r < rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < columnCount(); ++c)
-            cells << (item(r, c) ? item(r, c)->text() : QString());
-        out << cells.join(u'|');
-    }
-    return out;
 }
 
 void DbGrid::moveBy(int rows, int wantedVisual)
@@ -933,6 +949,67 @@ void DbGrid::resizeEvent(QResizeEvent *event)
     QTableWidget::resizeEvent(event);
     if (visibleRows() != before)
         scheduleReload();
+}
+
+// ---------------------------------------------------------------- DbNavigator
+
+bool confirmDelete(QWidget *parent)
+{
+    return Dialogs::current().messageDlg(QStringLiteral("Supprimer l'enregistrement ?"), MsgType::Confirmation,
+                                         {mrOk, mrCancel}, mrOk, parent) == mrOk;
+}
+
+DbNavigator::DbNavigator(store::Table *table, QWidget *parent) : QWidget(parent), m_table(table)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto make = [&](const QString &glyph, const QString &hint, const QString &name) {
+        auto *b = new QToolButton(this);
+        b->setText(glyph);
+        b->setToolTip(hint);
+        b->setObjectName(name);
+        b->setFixedSize(16, 20);
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+        return b;
+    };
+    m_insert = make(QStringLiteral("+"), QStringLiteral("Insérer enregistrement"), QStringLiteral("nbInsert"));
+    m_delete = make(QStringLiteral("−"), QStringLiteral("Supprimer enregistrement"), QStringLiteral("nbDelete"));
+    m_post = make(QStringLiteral("✓"), QStringLiteral("Valider modifications"), QStringLiteral("nbPost"));
+    m_cancel = make(QStringLiteral("✗"), QStringLiteral("Annuler modifications"), QStringLiteral("nbCancel"));
+    m_refresh = make(QStringLiteral("↻"), QStringLiteral("Rafraîchir données"), QStringLiteral("nbRefresh"));
+
+    connect(m_insert, &QToolButton::clicked, this, [this] { guarded([this] { m_table->insert(); }, window()); });
+    connect(m_delete, &QToolButton::clicked, this, [this] {
+        guarded(
+            [this] {
+                if (confirmDelete(window()))
+                    m_table->deleteRecord();
+            },
+            window());
+    });
+    connect(m_post, &QToolButton::clicked, this, [this] { guarded([this] { m_table->post(); }, window()); });
+    connect(m_cancel, &QToolButton::clicked, this, [this] { guarded([this] { m_table->cancel(); }, window()); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] {
+        if (guarded([this] { m_table->refresh(); }, window()))
+            Q_EMIT refreshed();
+    });
+    connect(m_table, &store::Table::stateChanged, this, &DbNavigator::updateButtons);
+    connect(m_table, &store::Table::afterScroll, this, &DbNavigator::updateButtons);
+    connect(m_table, &store::Table::fieldChanged, this, &DbNavigator::updateButtons);
+    updateButtons();
+}
+
+void DbNavigator::updateButtons()
+{
+    const bool active = m_table->isActive();
+    const bool editing = active && m_table->isEditing();
+    m_insert->setEnabled(active && !editing);
+    m_delete->setEnabled(active && !m_table->isEmpty() && m_table->state() != store::Table::State::Insert);
+    m_post->setEnabled(editing);
+    m_cancel->setEnabled(editing);
+    m_refresh->setEnabled(active && !editing);
 }
 
 } // namespace platform

@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QVector>
+#include <QWidget>
 
 class QButtonGroup;
+class QToolButton;
 class QValidator;
 class QRadioButton;
 namespace store {
@@ -199,11 +201,9 @@ private:
     bool m_loading = false;
 };
 
-// A read-only data-aware grid for tables of any size: it shows only the rows around the current
-// one in the table's order, read at each move, and moves the table when the user picks a row,
-// uses the arrow and page keys or the wheel. The current row is marked in the indicator column
-// and stays selected without the focus.
-class DbGrid : public QTableWidget {
+// What the data-aware grids share: the table, the columns with their titles, widths and
+// alignments, the cells of the shown rows and the texts they show, and the double click.
+class DbGridBase : public QTableWidget {
     Q_OBJECT
 public:
     struct Column {
@@ -212,20 +212,42 @@ public:
         int width = 64;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     };
-    DbGrid(store::Table *table, const QList<Column> &columns, QWidget *parent = nullptr);
     store::Table *table() const { return m_table; }
+    // The texts of the shown rows, fields joined by '|'.
+    QStringList rowTexts() const;
+
+Q_SIGNALS:
+    void doubleClicked();
+
+protected:
+    // Editable cells take what the user types; the others can only be picked.
+    DbGridBase(store::Table *table, const QList<Column> &columns, bool editableCells, QWidget *parent);
+    // The cell of a shown row; made in its column's alignment when the row is first shown.
+    QTableWidgetItem *cell(int row, int column);
+
+    store::Table *m_table;
+    QList<Column> m_columns;
+
+private:
+    bool m_editableCells;
+};
+
+// A read-only data-aware grid for tables of any size: it shows only the rows around the current
+// one in the table's order, read at each move, and moves the table when the user picks a row,
+// uses the arrow and page keys or the wheel. The current row is marked in the indicator column
+// and stays selected without the focus.
+class DbGrid : public DbGridBase {
+    Q_OBJECT
+public:
+    DbGrid(store::Table *table, const QList<Column> &columns, QWidget *parent = nullptr);
 
     // Reads the rows around the current one now (moves of the table ask for it on their own,
     // once the pending events run).
     void reload();
-    // The texts of the shown rows, fields joined by '|', and the row that is the current one.
-    QStringList rowTexts() const;
+    // The shown row that is the current one (rowTexts() gives the texts of the shown rows).
     int currentListRow() const { return m_currentVisual; }
     // How many rows fit.
     int visibleRows() const;
-
-Q_SIGNALS:
-    void doubleClicked();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -238,8 +260,6 @@ private:
     void scheduleReload();
     void moveBy(int rows, int wantedVisual);
 
-    store::Table *m_table;
-    QList<Column> m_columns;
     QVector<int> m_fieldIndexes;
     QVector<qint64> m_ids;
     int m_currentVisual = -1;
@@ -247,5 +267,33 @@ private:
     bool m_reloadQueued = false;
     bool m_loading = false;
 };
+
+// The navigator of a table: insert, delete (after the class library's delete question), post,
+// cancel and refresh, each enabled as the table's state allows.
+class DbNavigator : public QWidget {
+    Q_OBJECT
+public:
+    DbNavigator(store::Table *table, QWidget *parent = nullptr);
+    QToolButton *insertButton() const { return m_insert; }
+    QToolButton *deleteButton() const { return m_delete; }
+    QToolButton *postButton() const { return m_post; }
+    QToolButton *cancelButton() const { return m_cancel; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    void updateButtons();
+
+Q_SIGNALS:
+    void refreshed();
+
+private:
+    store::Table *m_table;
+    QToolButton *m_insert;
+    QToolButton *m_delete;
+    QToolButton *m_post;
+    QToolButton *m_cancel;
+    QToolButton *m_refresh;
+};
+
+// The class library's delete question "Supprimer l'enregistrement ?" (OK, Annuler); true on OK.
+bool confirmDelete(QWidget *parent);
 
 } // namespace platform

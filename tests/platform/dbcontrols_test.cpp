@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QProcess>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -472,6 +473,30 @@ TEST_F(Register, AGridShowsTheRowsAroundTheCurrentOneAndMovesTheTable)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(grid, &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(Register, TheNavigatorAsksBeforeDeletingAndEnablesItsButtonsByTheTablesState)
+{
+    auto *nav = add(new platform::DbNavigator(donnees.get()));
+    show();
+    EXPECT_TRUE(nav->insertButton()->isEnabled());
+    EXPECT_FALSE(nav->postButton()->isEnabled());
+    donnees->edit();
+    EXPECT_TRUE(nav->postButton()->isEnabled());
+    EXPECT_TRUE(nav->cancelButton()->isEnabled());
+    EXPECT_FALSE(nav->insertButton()->isEnabled());
+    QTest::mouseClick(nav->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(donnees->state(), Table::State::Browse);
+
+    dialogs.answer(platform::mrCancel);
+    QTest::mouseClick(nav->deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Supprimer l'enregistrement ?"));
+    EXPECT_EQ(donnees->recordCount(), 2);
+    dialogs.answer(platform::mrOk);
+    QTest::mouseClick(nav->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(donnees->recordCount(), 1);
 }
 
 TEST(LedLampTest, OnlyAnOutLampChangesWhenClicked)
