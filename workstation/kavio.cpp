@@ -404,16 +404,20 @@ void TKavio::buildMiddleRegion()
     QWidget *region = middleRegion;
     auto *labelMedical = new QLabel(QStringLiteral("&Antécédents Médicaux:"), region);
     labelMedical->setObjectName(QStringLiteral("LabelAntecedentsMedicaux"));
-    labelMedical->setGeometry(12, 18, 130, 16);
     Led1 = new platform::LedLamp(platform::LedLamp::Type::In, region);
     Led1->setObjectName(QStringLiteral("Led1"));
-    Led1->setGeometry(146, 18, 16, 16);
     auto *labelOphthalmic = new QLabel(QStringLiteral("&Antécédents Ophtalmologiques:"), region);
     labelOphthalmic->setObjectName(QStringLiteral("LabelAntecedentsOphtalmo"));
-    labelOphthalmic->setGeometry(190, 18, 176, 16);
     Led2 = new platform::LedLamp(platform::LedLamp::Type::Out, region);
     Led2->setObjectName(QStringLiteral("Led2"));
-    Led2->setGeometry(370, 18, 16, 16);
+    // Each lamp stands right after its label, whatever the font makes of the label's width.
+    int x = 12;
+    for (const auto &[label, lamp] : {std::pair<QLabel *, QWidget *>{labelMedical, Led1}, {labelOphthalmic, Led2}}) {
+        label->adjustSize();
+        label->move(x, 26 - label->height() / 2);
+        lamp->setGeometry(label->geometry().right() + 6, 18, 16, 16);
+        x = lamp->geometry().right() + 28;
+    }
     labelMedical->setBuddy(Led1);
     labelOphthalmic->setBuddy(Led2);
 
