@@ -593,24 +593,26 @@ void Tagenda::AdvanceDays(int n)
     moves.advanceDays(n);
 }
 
+// Asks for a number of units and advances by that many times the unit's days.
+void Tagenda::advanceByTypedNumber(const QString &caption, int daysPerUnit)
+{
+    QString answer;
+    platform::Dialogs::current().inputQuery(caption, QStringLiteral("Tapez un nombre"), &answer, this);
+    moves.advanceTyped(answer, daysPerUnit);
+}
+
 void Tagenda::BitBtn4Click()
 {
     if (refused())
         return;
-    QString answer;
-    platform::Dialogs::current().inputQuery(QStringLiteral("Nombre de jours:"), QStringLiteral("Tapez un nombre"),
-                                            &answer, this);
-    moves.advanceTyped(answer, 1);
+    advanceByTypedNumber(QStringLiteral("Nombre de jours:"), 1);
 }
 
 void Tagenda::BitBtn5Click()
 {
     if (refused())
         return;
-    QString answer;
-    platform::Dialogs::current().inputQuery(QStringLiteral("Nombre de mois:"), QStringLiteral("Tapez un nombre"),
-                                            &answer, this);
-    moves.advanceTyped(answer, 30);
+    advanceByTypedNumber(QStringLiteral("Nombre de mois:"), 30);
 }
 
 void Tagenda::editionClick()
@@ -846,89 +848,78 @@ void Tagenda::endScan(const ScanResult &result, bool ownsStopButton, bool resetG
         moves.todayStep(platform::today());
 }
 
+// A scan that the stop button can end: the button is armed and the bar starts from nothing.
+void Tagenda::armStopButton()
+{
+    searches.stopSearch = 0;
+    searches.resetPosition();
+    Button6->setEnabled(true);
+}
+
+// Asks for the text the searches look for; false when none was given.
+bool Tagenda::askSearchText(const QString &prompt)
+{
+    QString answer;
+    platform::Dialogs::current().inputQuery(QStringLiteral("Recherche"), prompt, &answer, this);
+    searches.searchText = lowerAZ(answer);
+    return !searches.searchText.isEmpty();
+}
+
+// Runs one scan with the progress panel in place of the page, then tells what it found. A scan
+// that the stop button can end gives the button the focus while it runs.
+void Tagenda::runScan(ScanResult (AgendaSearches::*scan)(), bool stoppable, bool resetGauge)
+{
+    ScanResult result;
+    {
+        ScanScope scope(this);
+        if (stoppable)
+            Button6->setFocus();
+        result = (searches.*scan)();
+    }
+    endScan(result, stoppable, resetGauge);
+}
+
 void Tagenda::Rechercheenavant1Click()
 {
     if (refused())
         return;
-    searches.stopSearch = 0;
-    searches.resetPosition();
-    Button6->setEnabled(true);
-    QString answer;
-    platform::Dialogs::current().inputQuery(QStringLiteral("Recherche"), QStringLiteral("Prochain RV <F3>:"), &answer,
-                                            this);
-    searches.searchText = lowerAZ(answer);
-    if (searches.searchText.isEmpty())
+    armStopButton();
+    if (!askSearchText(QStringLiteral("Prochain RV <F3>:")))
         return;
     Table1->checkBrowseMode();
-    ScanResult result;
-    {
-        ScanScope scope(this);
-        Button6->setFocus();
-        result = searches.forward();
-    }
-    endScan(result, true, false);
+    runScan(&AgendaSearches::forward, true, false);
 }
 
 void Tagenda::Rechercheenarrire1Click()
 {
     if (refused())
         return;
-    searches.stopSearch = 0;
-    searches.resetPosition();
-    Button6->setEnabled(true);
-    QString answer;
-    platform::Dialogs::current().inputQuery(QStringLiteral("Recherche"), QStringLiteral("Dernier RV <F2>:"), &answer,
-                                            this);
-    searches.searchText = lowerAZ(answer);
-    if (searches.searchText.isEmpty())
+    armStopButton();
+    if (!askSearchText(QStringLiteral("Dernier RV <F2>:")))
         return;
-    ScanResult result;
-    {
-        ScanScope scope(this);
-        Button6->setFocus();
-        result = searches.backward();
-    }
-    endScan(result, true, true);
+    runScan(&AgendaSearches::backward, true, true);
 }
 
 void Tagenda::ContinueSearchForward()
 {
     if (refused())
         return;
-    ScanResult result;
-    {
-        ScanScope scope(this);
-        result = searches.continueForward();
-    }
-    endScan(result, false, false);
+    runScan(&AgendaSearches::continueForward, false, false);
 }
 
 void Tagenda::ContinueSearchBackward()
 {
     if (refused())
         return;
-    ScanResult result;
-    {
-        ScanScope scope(this);
-        result = searches.continueBackward();
-    }
-    endScan(result, false, false);
+    runScan(&AgendaSearches::continueBackward, false, false);
 }
 
 void Tagenda::ProchainRVLibre1Click()
 {
     if (refused())
         return;
-    searches.stopSearch = 0;
-    searches.resetPosition();
-    Button6->setEnabled(true);
-    ScanResult result;
-    {
-        ScanScope scope(this);
-        Button6->setFocus();
-        result = searches.nextFree();
-    }
-    endScan(result, true, false);
+    armStopButton();
+    runScan(&AgendaSearches::nextFree, true, false);
 }
 
 void Tagenda::Button6Click()

@@ -160,6 +160,10 @@ private:
     void showDay();
     void reloadPage(); // the day title, the slots and the notes, from the table's current row
     void showGauge(bool exact);
+    void advanceByTypedNumber(const QString &caption, int daysPerUnit);
+    void armStopButton();
+    bool askSearchText(const QString &prompt);
+    void runScan(ScanResult (AgendaSearches::*scan)(), bool stoppable, bool resetGauge);
     void endScan(const ScanResult &result, bool ownsStopButton, bool resetGauge);
     bool refused() const; // a scan runs: the command is refused
     void onFocusChanged(QWidget *old, QWidget *now);
