@@ -1,6 +1,7 @@
 #include "searches.h"
 
 #include <array>
+#include <functional>
 
 #include "platform/store/table.h"
 #include "slots.h"
@@ -91,149 +92,106 @@ bool AgendaSearches::isFriday(Walk &walk) const
     return known == 1;
 }
 
-ScanResult AgendaSearches::found(int slot) const
+int AgendaSearches::walkDays(bool forward, bool stoppable, const std::function<int(int)> &maximum,
+                             const std::function<int()> &test)
+{
+    for (int day = 0;; ++day) {
+        m_view.letMessagesThrough();
+        if (stoppable && stopSearch == 1)
+            return kStopped;
+        if (maximum)
+            m_view.setMaximum(maximum(day));
+        step();
+        const int slot = test();
+        if (slot >= 0)
+            return slot;
+        if (forward) {
+            m_table.next();
+            if (m_table.eof())
+                return kNotFound;
+        } else {
+            m_table.prior();
+            if (m_table.bof())
+                return kNotFound;
+        }
+    }
+}
+
+ScanResult AgendaSearches::outcome(int end, bool freeSlotScan) const
 {
     ScanResult r;
-    r.kind = ScanResult::Found;
-    r.slot = slot;
-    r.message = searchText + foundSuffix(slot);
+    if (end >= 0) {
+        r.kind = ScanResult::Found;
+        r.slot = end;
+        r.message = freeSlotScan ? freeMessage(end) : searchText + foundSuffix(end);
+    } else {
+        r.kind = end == kStopped ? ScanResult::Stopped : ScanResult::NotFound;
+        r.message = freeSlotScan ? noFreeAppointment() : noAppointment();
+    }
     return r;
 }
 
 ScanResult AgendaSearches::forward()
 {
-    ScanResult none;
-    none.message = noAppointment();
     m_table.checkBrowseMode();
-    int rowNo = m_table.recNo();
+    const int rowNo = m_table.recNo();
     const int count = m_table.recordCount();
     Walk walk(m_table);
     m_view.setMaximum(count - rowNo + 1);
-    for (;;) {
-        m_view.letMessagesThrough();
-        if (stopSearch == 1) {
-            none.kind = ScanResult::Stopped;
-            return none;
-        }
-        step();
-        const int slot = matchingSlot(walk, kSlotCount);
-        if (slot >= 0)
-            return found(slot);
-        m_table.next();
-        if (m_table.eof())
-            return none;
-        ++rowNo;
-    }
+    const int end = walkDays(true, true, nullptr, [&] { return matchingSlot(walk, kSlotCount); });
+    return outcome(end, false);
 }
 
 ScanResult AgendaSearches::backward()
 {
-    ScanResult none;
-    none.message = noAppointment();
     Walk walk(m_table);
     m_table.prior();
     if (m_table.bof())
-        return none;
+        return outcome(kNotFound, false);
     m_view.setMaximum(m_table.recordCount());
-    for (;;) {
-        m_view.letMessagesThrough();
-        if (stopSearch == 1) {
-            none.kind = ScanResult::Stopped;
-            return none;
-        }
-        step();
-        const int slot = matchingSlot(walk, kSlotCount);
-        if (slot >= 0)
-            return found(slot);
-        m_table.prior();
-        if (m_table.bof())
-            return none;
-    }
+    const int end = walkDays(false, true, nullptr, [&] { return matchingSlot(walk, kSlotCount); });
+    return outcome(end, false);
 }
 
 ScanResult AgendaSearches::continueForward()
 {
-    ScanResult none;
-    none.message = noAppointment();
     Walk walk(m_table);
     m_table.next();
     const bool pastEnd = m_table.eof();
     resetPosition();
     if (searchText.isEmpty() || pastEnd)
-        return none;
+        return outcome(kNotFound, false);
     const int count = m_table.recordCount();
-    int rowNo = m_table.recNo();
-    for (;;) {
-        m_view.letMessagesThrough();
-        m_view.setMaximum(count - rowNo + 1);
-        step();
-        const int slot = matchingSlot(walk, kLastSlot); // 9 h to 18h45
-        if (slot >= 0)
-            return found(slot);
-        m_table.next();
-        if (m_table.eof())
-            return none;
-        ++rowNo;
-    }
+    const int rowNo = m_table.recNo();
+    const int end = walkDays(true, false, [&](int day) { return count - (rowNo + day) + 1; },
+                             [&] { return matchingSlot(walk, kLastSlot); }); // 9 h to 18h45
+    return outcome(end, false);
 }
 
 ScanResult AgendaSearches::continueBackward()
 {
-    ScanResult none;
-    none.message = noAppointment();
     Walk walk(m_table);
     m_table.prior();
     const bool pastStart = m_table.bof();
     resetPosition();
     if (searchText.isEmpty() || pastStart)
-        return none;
-    int rowNo = m_table.recNo();
-    for (;;) {
-        m_view.letMessagesThrough();
-        m_view.setMaximum(rowNo + 1);
-        step();
-        const int slot = matchingSlot(walk, kLastSlot);
-        if (slot >= 0)
-            return found(slot);
-        m_table.prior();
-        if (m_table.bof())
-            return none;
-        --rowNo;
-    }
+        return outcome(kNotFound, false);
+    const int rowNo = m_table.recNo();
+    const int end = walkDays(false, false, [&](int day) { return rowNo - day + 1; },
+                             [&] { return matchingSlot(walk, kLastSlot); });
+    return outcome(end, false);
 }
 
 ScanResult AgendaSearches::nextFree()
 {
-    ScanResult none;
-    none.message = noFreeAppointment();
     m_table.checkBrowseMode();
     const int count = m_table.recordCount();
-    int rowNo = m_table.recNo();
+    const int rowNo = m_table.recNo();
     Walk walk(m_table);
     m_view.setMaximum(count - rowNo + 1);
-    for (;;) {
-        m_view.letMessagesThrough();
-        if (stopSearch == 1) {
-            none.kind = ScanResult::Stopped;
-            return none;
-        }
-        m_view.setMaximum(count - rowNo + 1);
-        step();
-        if (!isFriday(walk)) {
-            const int slot = freeSlot(walk);
-            if (slot >= 0) {
-                ScanResult r;
-                r.kind = ScanResult::Found;
-                r.slot = slot;
-                r.message = freeMessage(slot);
-                return r;
-            }
-        }
-        m_table.next();
-        if (m_table.eof())
-            return none;
-        ++rowNo;
-    }
+    const int end = walkDays(true, true, [&](int day) { return count - (rowNo + day) + 1; },
+                             [&] { return isFriday(walk) ? kNotFound : freeSlot(walk); });
+    return outcome(end, true);
 }
 
 } // namespace agenda

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace store {
 class Table;
@@ -59,7 +60,16 @@ private:
     int matchingSlot(const Walk &walk, int slotCount) const;
     int freeSlot(const Walk &walk) const;
     bool isFriday(Walk &walk) const;
-    ScanResult found(int slot) const;
+    // Walks the days from the current row, towards the end or the start, one day at a time: lets
+    // messages through, ends when the stop button was pressed (a scan that can be stopped), sets
+    // the bar's maximum for the day (when the scan gives one), moves the bar on and tests the day.
+    // Ends on the first day where the test gives a slot, which it returns, or past the last day.
+    static constexpr int kNotFound = -1;
+    static constexpr int kStopped = -2;
+    int walkDays(bool forward, bool stoppable, const std::function<int(int)> &maximum,
+                 const std::function<int()> &test);
+    // What a walk that ended with a slot or with kNotFound or kStopped tells the user.
+    ScanResult outcome(int end, bool freeSlotScan) const;
     void step();
 
     store::Table &m_table;
