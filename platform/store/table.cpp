@@ -438,66 +438,58 @@ bool Table::step(bool forward, Row *row)
     return true;
 }
 
-void Table::first()
+// First and Last: the row at one end of the order; on a table without rows both ends are hit.
+void Table::goToEnd(bool last)
 {
     requireActive();
     checkBrowseMode();
     Row row;
-    if (seekFrom({}, "", false, &row))
+    if (seekFrom({}, "", last, &row))
         setCurrent(row);
     else
         setNoRow();
-    m_bof = true;
-    m_eof = !m_hasRow;
+    m_bof = !last || !m_hasRow;
+    m_eof = last || !m_hasRow;
     Q_EMIT afterScroll();
+}
+
+void Table::first()
+{
+    goToEnd(false);
 }
 
 void Table::last()
 {
+    goToEnd(true);
+}
+
+// Next and Prior: one row on; past the end (or the start) the row stays and the end is hit.
+void Table::moveOne(bool forward)
+{
     requireActive();
     checkBrowseMode();
+    bool &end = forward ? m_eof : m_bof;
+    if (!m_hasRow) {
+        end = true;
+        return;
+    }
     Row row;
-    if (seekFrom({}, "", true, &row))
-        setCurrent(row);
-    else
-        setNoRow();
-    m_eof = true;
-    m_bof = !m_hasRow;
-    Q_EMIT afterScroll();
+    if (step(forward, &row)) {
+        m_bof = m_eof = false;
+        Q_EMIT afterScroll();
+    } else {
+        end = true;
+    }
 }
 
 void Table::next()
 {
-    requireActive();
-    checkBrowseMode();
-    if (!m_hasRow) {
-        m_eof = true;
-        return;
-    }
-    Row row;
-    if (step(true, &row)) {
-        m_bof = m_eof = false;
-        Q_EMIT afterScroll();
-    } else {
-        m_eof = true;
-    }
+    moveOne(true);
 }
 
 void Table::prior()
 {
-    requireActive();
-    checkBrowseMode();
-    if (!m_hasRow) {
-        m_bof = true;
-        return;
-    }
-    Row row;
-    if (step(false, &row)) {
-        m_bof = m_eof = false;
-        Q_EMIT afterScroll();
-    } else {
-        m_bof = true;
-    }
+    moveOne(false);
 }
 
 int Table::recordCount() const
@@ -574,20 +566,27 @@ bool Table::findKey(const QVariantList &values)
     if (values.isEmpty() || values.size() > m_order.size())
         return false;
     QStringList where;
-    const QString filter = filterSql();
-    if (!filter.isEmpty())
-        where << filter;
     QVariantList keys;
     for (int i = 0; i < values.size(); ++i) {
         const int fi = m_def->fieldIndex(m_order[i]);
         where << q(Catalogue::keyColumn(m_order[i])) + QStringLiteral(" = ?");
         keys << keyFor(fi, normalise(fi, values[i]));
     }
+    return seekFirstWhere(where, keys);
+}
+
+// Moves to the first row in the table's order (among the master's rows) that meets every
+// condition, whose marks take the values in their order; false, without moving, when none does.
+bool Table::seekFirstWhere(QStringList conditions, const QVariantList &values)
+{
+    const QString filter = filterSql();
+    if (!filter.isEmpty())
+        conditions.prepend(filter);
     QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
-                      .arg(selectList(), q(m_def->sqlName()), where.join(QLatin1String(" AND ")), orderSql(false)));
+                      .arg(selectList(), q(m_def->sqlName()), conditions.join(QLatin1String(" AND ")), orderSql(false)));
     bindFilter(query);
-    for (const QVariant &k : keys)
-        query.addBindValue(k);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
     Row row;
     if (!fetchOne(query, &row))
         return false;
@@ -623,24 +622,10 @@ bool Table::locate(const QString &field, const QVariant &value)
     checkBrowseMode();
     const int fi = fieldIndexOrThrow(field);
     const QVariant wanted = normalise(fi, value);
-    QStringList where;
-    const QString filter = filterSql();
-    if (!filter.isEmpty())
-        where << filter;
-    where << (wanted.isNull() ? q(m_def->fields[fi].name) + QStringLiteral(" IS NULL")
-                              : q(m_def->fields[fi].name) + QStringLiteral(" = ?"));
-    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
-                      .arg(selectList(), q(m_def->sqlName()), where.join(QLatin1String(" AND ")), orderSql(false)));
-    bindFilter(query);
-    if (!wanted.isNull())
-        query.addBindValue(m_def->fields[fi].kind == FieldKind::Blob ? QVariant(wanted.toString().toUtf8()) : wanted);
-    Row row;
-    if (!fetchOne(query, &row))
-        return false;
-    setCurrent(row);
-    m_bof = m_eof = false;
-    Q_EMIT afterScroll();
-    return true;
+    if (wanted.isNull())
+        return seekFirstWhere({q(m_def->fields[fi].name) + QStringLiteral(" IS NULL")}, {});
+    return seekFirstWhere({q(m_def->fields[fi].name) + QStringLiteral(" = ?")},
+                          {m_def->fields[fi].kind == FieldKind::Blob ? QVariant(wanted.toString().toUtf8()) : wanted});
 }
 
 Table::Neighbourhood Table::rowsAround(int before, int after) const

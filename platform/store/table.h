@@ -170,6 +170,9 @@ private:
     QSqlQuery &prepared(const QString &sql) const; // prepared once per open table
     bool step(bool forward, Row *row);
     void dropAhead();
+    void goToEnd(bool last);
+    void moveOne(bool forward);
+    bool seekFirstWhere(QStringList conditions, const QVariantList &values);
 
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
     mutable QHash<quint32, QString> m_seekSql;
