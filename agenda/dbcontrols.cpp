@@ -30,10 +30,7 @@ bool DbEdit::takesDrop(const QDropEvent *event) const
 
 void DbEdit::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (takesDrop(event))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    dragMoveEvent(event);
 }
 
 void DbEdit::dragMoveEvent(QDragMoveEvent *event)
