@@ -589,23 +589,6 @@ void TKavio::updateCaption()
     setWindowTitle(QStringLiteral("Kavio 2012 - Cabinet Médical: ") + m_practiceName);
 }
 
-platform::TaskDialogSpec TKavio::question(const QString &instruction, const QString &content, const QString &detail,
-                                          platform::TaskIcon icon, int defaultButton) const
-{
-    platform::TaskDialogSpec spec;
-    spec.title = QStringLiteral("Kavio 2012");
-    spec.instruction = instruction;
-    spec.content = content;
-    spec.expandedText = detail;
-    spec.mainIcon = icon;
-    spec.footer = QStringLiteral("Kavio 2012 - dossier médical du cabinet d'ophtalmologie");
-    spec.footerIcon = platform::TaskIcon::Shield;
-    spec.buttons = {platform::mrYes, platform::mrNo};
-    spec.defaultButton = defaultButton;
-    spec.parent = m_tdOwner;
-    return spec;
-}
-
 void TKavio::RefreshStatusPanels()
 {
     StatusBar1->setPanelText(0, kavio::frame::freeSpacePanel(platform::freeDiskSpace()));

@@ -134,12 +134,10 @@ public:
 
     // The window that task-dialog questions are placed on (set by the creation).
     QWidget *taskDialogOwner() const { return m_tdOwner; }
-    // A question of this window: title "Kavio 2012", Yes and No, the footer line with the shield.
-    platform::TaskDialogSpec question(const QString &instruction, const QString &content, const QString &detail,
-                                      platform::TaskIcon icon, int defaultButton = platform::mrYes) const override;
-
-    // What the register's commands ask of the window.
-    QWidget *dialogParent() const override { return const_cast<TKavio *>(this); }
+    // What the register's commands ask of the window. Its questions (RegisterHost::question:
+    // title "Kavio 2012", Yes and No, the footer line with the shield) are placed on the
+    // task-dialog owner.
+    QWidget *dialogParent() const override { return m_tdOwner; }
     void refreshStatusPanels() override { RefreshStatusPanels(); }
     void focusSurname() override;
     void focusAddress() override;

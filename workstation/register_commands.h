@@ -41,9 +41,8 @@ class RegisterHost {
 public:
     virtual ~RegisterHost() = default;
     // A question of the main window: title "Kavio 2012", Yes and No, the footer line with the shield.
-    virtual platform::TaskDialogSpec question(const QString &instruction, const QString &content,
-                                              const QString &detail, platform::TaskIcon icon,
-                                              int defaultButton) const;
+    platform::TaskDialogSpec question(const QString &instruction, const QString &content, const QString &detail,
+                                      platform::TaskIcon icon, int defaultButton = platform::mrYes) const;
     // The window that the dialogs are placed on.
     virtual QWidget *dialogParent() const { return nullptr; }
     virtual void refreshStatusPanels() {}
