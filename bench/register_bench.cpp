@@ -22,26 +22,19 @@
 #include "tools/installer.h"
 #include "workstation/register_commands.h"
 
+#include "patients.h"
+
 namespace {
+
+using benchdata::firstName;
+using benchdata::surname;
 
 constexpr int kPatients = 100000;
 const QString kOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
 const QString kNo = QStringLiteral("N°Dossier");
 QTemporaryDir *g_dir = nullptr;
 
-const char *const kSurnames[] = {"MARTIN", "BERNARD", "THOMAS", "PETIT", "ROBERT", "RICHARD", "DURAND", "DUBOIS",
-                                 "MOREAU", "LAURENT", "SIMON", "MICHEL", "LEFÈVRE", "LEROY", "ROUX", "DAVID",
-                                 "BERTRAND", "MOREL", "FOURNIER", "GIRARD", "BONNET", "DUPONT", "LAMBERT", "FONTAINE"};
-const char *const kFirst[] = {"Jean", "Marie", "Pierre", "Anne", "Luc", "Élise", "Paul", "Claire", "Louis", "Zoé"};
 
-QString surname(int i)
-{
-    return QString::fromUtf8(kSurnames[i % 24]) + QString::number(i / 24 % 997);
-}
-QString firstName(int i)
-{
-    return QString::fromUtf8(kFirst[i % 10]);
-}
 
 // The register, and a row in each of the four clinical tables and the history table for every
 // patient.

@@ -22,22 +22,19 @@
 #include "platform/store/table.h"
 #include "tools/installer.h"
 
+#include "patients.h"
+
 namespace {
+
+using benchdata::firstName;
+using benchdata::surname;
 
 constexpr int kPatients = 100000;
 const QString kOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
 QTemporaryDir *g_dir = nullptr;
 std::string g_database;
 
-const char *const kSurnames[] = {"MARTIN", "BERNARD", "THOMAS", "PETIT", "ROBERT", "RICHARD", "DURAND", "DUBOIS",
-                                 "MOREAU", "LAURENT", "SIMON", "MICHEL", "LEFÈVRE", "LEROY", "ROUX", "DAVID",
-                                 "BERTRAND", "MOREL", "FOURNIER", "GIRARD", "BONNET", "DUPONT", "LAMBERT", "FONTAINE"};
-const char *const kFirst[] = {"Jean", "Marie", "Pierre", "Anne", "Luc", "Élise", "Paul", "Claire", "Louis", "Zoé"};
 
-QString surname(int i)
-{
-    return QString::fromUtf8(kSurnames[i % 24]) + QString::number(i / 24 % 997);
-}
 
 std::string env(const char *name)
 {
@@ -105,7 +102,7 @@ void makePractice()
     if (!copying)
         throw std::runtime_error(PQerrorMessage(c));
     for (int i = 1; i <= kPatients; ++i) {
-        const QString nom = surname(i), prenom = QString::fromUtf8(kFirst[i % 10]);
+        const QString nom = surname(i), prenom = firstName(i);
         const QString np = nom + u' ' + prenom;
         const QStringList fields{np,
                                  nom,
