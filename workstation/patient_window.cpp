@@ -14,6 +14,8 @@ MessagingValues MessagingValues::of(const workstation::PracticeSettings &setting
     v.port = settings.smtpPort;
     v.motDePasse = settings.smtpPassword;
     v.cryptage = settings.encryption;
+    v.apicryptMailbox = settings.apicryptMailbox;
+    v.smtpInsecure = settings.smtpInsecure;
     return v;
 }
 

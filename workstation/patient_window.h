@@ -21,6 +21,10 @@ struct MessagingValues {
     QString port;
     QString motDePasse;
     QString cryptage;
+    // Besides those: the routing mailbox of enciphered messages ("Boîte Apicrypt") and the switch
+    // that allows an unencrypted link ("SMTP non chiffré", "oui" or "non").
+    QString apicryptMailbox;
+    QString smtpInsecure;
 
     static MessagingValues of(const workstation::PracticeSettings &settings);
     bool operator==(const MessagingValues &) const = default;

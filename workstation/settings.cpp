@@ -66,6 +66,8 @@ const QList<Value> &keyValues()
         {QStringLiteral("Port"), TEXT(smtpPort)},
         {kEncryption, TEXT(encryption)},
         {kApicrypt, TEXT(apicryptId)},
+        {QStringLiteral("Boîte Apicrypt"), TEXT(apicryptMailbox)},
+        {QStringLiteral("SMTP non chiffré"), TEXT(smtpInsecure)},
     };
     return values;
 }
@@ -221,6 +223,8 @@ PracticeSettings defaultSettings()
     s.letterhead.street = QStringLiteral("1, rue du Cabinet");
     s.letterhead.telephone = QStringLiteral("Tél : 00 00 00 00 00");
     s.practiceName = QStringLiteral("Sans nom");
+    s.apicryptMailbox = kDefaultApicryptMailbox;
+    s.smtpInsecure = QStringLiteral("non");
     return s;
 }
 

@@ -59,9 +59,17 @@ struct PracticeSettings {
     QString smtpPort;     // "Port", decimal text
     QString encryption;   // "Cryptage": "oui" or "non"
     QString apicryptId;   // "Apicrypt"
+    // The only recipient of enciphered messages: the encipher service's routing mailbox.
+    QString apicryptMailbox; // "Boîte Apicrypt"
+    // "oui" lets a message go without encryption to a server that offers none (a relay of the
+    // practice's own network); a server on this computer never needs it. "non" by default.
+    QString smtpInsecure; // "SMTP non chiffré"
 
     bool operator==(const PracticeSettings &) const = default;
 };
+
+// The routing mailbox of enciphered messages when none is set.
+inline const QString kDefaultApicryptMailbox = QStringLiteral("routage@apicrypt.org");
 
 // The values of the key, in the order they are read at start.
 QStringList readOrder();

@@ -650,6 +650,8 @@ TEST_F(RegisterWindow, OpenersHandTheirValuesBeforeShowing)
     s.smtpPort = QStringLiteral("25");
     s.smtpPassword = QStringLiteral("s3cret");
     s.encryption = QStringLiteral("non");
+    s.apicryptMailbox = QStringLiteral("tri@chiffre.example");
+    s.smtpInsecure = QStringLiteral("non");
     start();
     const kavio::Forms &f = kavio::forms();
     const kavio::PatientContext durand{"2", "DURAND Anne"};
@@ -666,7 +668,8 @@ TEST_F(RegisterWindow, OpenersHandTheirValuesBeforeShowing)
     const kavio::PatientIdentity identity{"DURAND", "Anne", "2800369123456-12", "12 rue Haute", "Bât. B", "03/11/80"};
     EXPECT_EQ(consultation->identity, identity);
     EXPECT_EQ(consultation->messaging,
-              (kavio::MessagingValues{"Dr Roux", "cabinet@example.org", "roux", "smtp.example.org", "25", "s3cret", "non"}));
+              (kavio::MessagingValues{"Dr Roux", "cabinet@example.org", "roux", "smtp.example.org", "25", "s3cret", "non",
+                                      "tri@chiffre.example", "non"}));
     TfrmMessageEditor *editor = f.frmMessageEditor;
     EXPECT_EQ(editor->identity, identity);
     EXPECT_EQ(editor->exp1->text(), QStringLiteral("Dr Roux"));

@@ -43,6 +43,8 @@ TEST_F(SettingsFixture, DefaultsWithoutKeyOrFile)
     for (const QString &empty : {s.email, s.smtpLogin, s.smtpPassword, s.smtpServer, s.smtpPort, s.apicryptId})
         EXPECT_TRUE(empty.isEmpty());
     EXPECT_EQ(s.encryption, QStringLiteral("non")); // no folder "clefs"
+    EXPECT_EQ(s.apicryptMailbox, kDefaultApicryptMailbox);
+    EXPECT_EQ(s.smtpInsecure, QStringLiteral("non"));
     EXPECT_EQ(mainWindowCaption(s), QStringLiteral("Kavio 2012 - Cabinet Médical: Sans nom"));
     EXPECT_FALSE(key.exists()); // reading creates nothing
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -94,6 +96,8 @@ TEST_F(SettingsFixture, EveryValueOfTheKeyFeedsItsSetting)
         {QStringLiteral("Port"), QStringLiteral("587"), [](auto &s) { return s.smtpPort; }},
         {QStringLiteral("Cryptage"), QStringLiteral("oui"), [](auto &s) { return s.encryption; }},
         {QStringLiteral("Apicrypt"), QStringLiteral("dr.martin"), [](auto &s) { return s.apicryptId; }},
+        {QStringLiteral("Boîte Apicrypt"), QStringLiteral("tri@chiffre.example"), [](auto &s) { return s.apicryptMailbox; }},
+        {QStringLiteral("SMTP non chiffré"), QStringLiteral("oui"), [](auto &s) { return s.smtpInsecure; }},
     };
     for (const Case &c : cases)
         key.write(c.name, c.value);
