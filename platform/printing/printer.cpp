@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -123,7 +124,10 @@ Canvas &Printer::beginDoc(const QString &title)
     m_printer->setDocName(title);
     if (isPdf()) {
         const QString file = m_chosenFile.isEmpty() ? nextPdfFile(title) : m_chosenFile;
-        QDir().mkpath(QFileInfo(file).absolutePath());
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!QFileInfo::exists(folder) && QDir().mkpath(folder)) // a folder of its own: the owner's only
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(file); // what is found there after the job is this document
         m_printer->setOutputFileName(file);
         m_lastOutput = file;
     }
@@ -151,11 +155,21 @@ void Printer::endDoc()
 {
     if (!m_canvas)
         return;
-    if (auto *recording = dynamic_cast<RecordingCanvas *>(m_canvas.get()))
+    if (auto *recording = dynamic_cast<RecordingCanvas *>(m_canvas.get())) {
         recordedJobs() << RecordedJob{m_title, recording->items};
-    else if (auto *painter = dynamic_cast<PainterCanvas *>(m_canvas.get()))
+        m_canvas.reset();
+        return;
+    }
+    if (auto *painter = dynamic_cast<PainterCanvas *>(m_canvas.get()))
         painter->end();
     m_canvas.reset();
+    if (m_printer->printerState() == QPrinter::Error)
+        throw Error(QStringLiteral("L'imprimante %1 est en erreur : le document n'a pas été imprimé").arg(printerName()));
+    if (isPdf()) {
+        const QFileInfo written(m_lastOutput);
+        if (!written.exists() || written.size() == 0)
+            throw Error(QStringLiteral("Le fichier %1 n'a pas pu être écrit").arg(QDir::toNativeSeparators(m_lastOutput)));
+    }
 }
 
 void Printer::abort()

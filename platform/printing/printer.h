@@ -53,6 +53,8 @@ public:
     Canvas &canvas();
     bool printing() const { return m_canvas != nullptr; }
     void newPage();
+    // Ends the document; throws platform::Error when the printer reports an error or the PDF file
+    // was not written.
     void endDoc();
     // Drops the document being drawn (nothing is printed).
     void abort();
