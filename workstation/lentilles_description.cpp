@@ -2,6 +2,16 @@
 
 namespace kavio::lenses {
 
+namespace {
+QStringList items(std::initializer_list<const char *> entries)
+{
+    QStringList out;
+    for (const char *e : entries)
+        out << QString::fromLatin1(e);
+    return out;
+}
+} // namespace
+
 QStringList diameterItems()
 {
     return {QStringLiteral("8.60"),  QStringLiteral("9.60"), QStringLiteral("10"),    QStringLiteral("11"),
@@ -11,33 +21,24 @@ QStringList diameterItems()
 
 QStringList radiusItems()
 {
-    QStringList out;
-    for (const char *r : {"7.40", "7.45", "7.50", "7.55", "7.80", "7.85", "7.90", "7.95", "8",    "8.05", "8.10", "8.15", "8.20",
-                          "8.25", "8.30", "8.40", "8.45", "8.50", "8.55", "8.60", "8.65", "8.70", "8.75", "8.80", "8.85", "9"})
-        out << QString::fromLatin1(r);
-    return out;
+    return items({"7.40", "7.45", "7.50", "7.55", "7.80", "7.85", "7.90", "7.95", "8",    "8.05", "8.10", "8.15", "8.20",
+                          "8.25", "8.30", "8.40", "8.45", "8.50", "8.55", "8.60", "8.65", "8.70", "8.75", "8.80", "8.85", "9"});
 }
 
 QStringList minusPowerItems()
 {
-    QStringList out;
-    for (const char *p : {"-12",   "-11",   "-10",   "-9.50", "-9",    "-8.50", "-8",    "-7.50", "-7",
+    return items({"-12",   "-11",   "-10",   "-9.50", "-9",    "-8.50", "-8",    "-7.50", "-7",
                           "-6.50", "-6",    "-5.75", "-5.50", "-5.25", "-5",    "-4.75", "-4.50", "-4.25",
                           "-4",    "-3.75", "-3.50", "-3.25", "-3",    "-2.75", "-2.50", "-2.25", "-2",
-                          "-1.75", "-1.50", "-1.25", "-1",    "-0.75", "-0.50", "-0.25", "Plan"})
-        out << QString::fromLatin1(p);
-    return out;
+                          "-1.75", "-1.50", "-1.25", "-1",    "-0.75", "-0.50", "-0.25", "Plan"});
 }
 
 QStringList plusPowerItems()
 {
-    QStringList out;
-    for (const char *p : {"Plan",  "+0.25", "+0.50", "+0.75", "+1",    "+1.25", "+1.50", "+1.75", "+2",
+    return items({"Plan",  "+0.25", "+0.50", "+0.75", "+1",    "+1.25", "+1.50", "+1.75", "+2",
                           "+2.25", "+2.50", "+2.75", "+3",    "+3.25", "+3.50", "+3.75", "+4",    "+4.25",
                           "+4.50", "+4.75", "+5",    "+5.25", "+5.50", "+5.75", "+6",    "+6.50", "+7",
-                          "+7.50", "+8",    "+8.50", "+9",    "+9.50", "+10",   "+11",   "+12"})
-        out << QString::fromLatin1(p);
-    return out;
+                          "+7.50", "+8",    "+8.50", "+9",    "+9.50", "+10",   "+11",   "+12"});
 }
 
 QStringList delayItems()

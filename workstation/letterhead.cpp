@@ -29,14 +29,14 @@ int centredX(const Canvas &canvas, int anchor, const QString &line, const QStrin
     return anchor - (canvas.textWidth(line) - canvas.textWidth(reference)) / 2;
 }
 
-namespace {
-void text(Canvas &canvas, int size, int style, int x, int y, const QString &line)
+void drawText(Canvas &canvas, int size, int style, int x, int y, const QString &text)
 {
     canvas.setFontSize(size);
     canvas.setFontStyle(style);
-    canvas.textOut(x, y, line);
+    canvas.textOut(x, y, text);
 }
 
+namespace {
 void centred(Canvas &canvas, int size, int style, int anchor, int y, const QString &line, const QString &reference)
 {
     canvas.setFontSize(size);
@@ -56,12 +56,12 @@ void LetterheadBlock(Canvas &canvas, const platform::PrintScale &s, const workst
     centred(canvas, 10, bold, s.right(1900), s.y(100), lines.town, R::town);
     centred(canvas, 7, italic, s.left(200), s.y(200), lines.diploma, R::diploma);
     centred(canvas, 9, bold, s.right(1950), s.y(200), lines.street, R::street);
-    text(canvas, 9, 0, s.left(350), s.y(240), QStringLiteral("_____"));
+    drawText(canvas, 9, 0, s.left(350), s.y(240), QStringLiteral("_____"));
     centred(canvas, 8, 0, s.left(235), s.y(300), lines.registration, R::registration);
     centred(canvas, 9, bold, s.right(2100), s.y(300), lines.telephone, R::telephone);
-    text(canvas, 10, 0, s.left(175), s.y(350), QStringLiteral("OPHTALMOLOGISTE"));
-    text(canvas, 10, 0, s.right(2100), s.y(400), QStringLiteral("Le: ") + platform::shortDate(today));
-    text(canvas, 9, 0, s.left(350), s.y(400), QStringLiteral("_____"));
+    drawText(canvas, 10, 0, s.left(175), s.y(350), QStringLiteral("OPHTALMOLOGISTE"));
+    drawText(canvas, 10, 0, s.right(2100), s.y(400), QStringLiteral("Le: ") + platform::shortDate(today));
+    drawText(canvas, 9, 0, s.left(350), s.y(400), QStringLiteral("_____"));
     centred(canvas, 7, italic, s.left(270), s.y(480), lines.free1, R::free1);
     centred(canvas, 7, italic, s.left(205), s.y(520), lines.free2, R::free2);
 }
@@ -70,7 +70,7 @@ void AgaMention(Canvas &canvas, const platform::PrintScale &s, int agaFlag)
 {
     if (agaFlag != 0)
         return;
-    text(canvas, 8, platform::fsItalic, s.x(400), s.bottom(3700), kAgaMention);
+    drawText(canvas, 8, platform::fsItalic, s.x(400), s.bottom(3700), kAgaMention);
 }
 
 } // namespace kavio::print

@@ -34,6 +34,9 @@ struct LetterheadReference {
     static const QString free2;        // "Fermé le Jeudi Après-Midi"
 };
 
+// Sets the size and style, then draws the text by its top-left corner.
+void drawText(platform::Canvas &canvas, int size, int style, int x, int y, const QString &text);
+
 // The x of a line centred on a reference from `anchor`, in the canvas's font in force:
 // anchor - Trunc((w(line) - w(reference)) / 2).
 int centredX(const platform::Canvas &canvas, int anchor, const QString &line, const QString &reference);

@@ -39,7 +39,7 @@ workstation::LetterheadLines lines()
 
 // Margins 150, 100 and 100 (the defaults); the scales vary. Centred lines stand at
 // anchor - Trunc(difference / 2): an odd negative difference of -15 moves the line 7 units right.
-const Row glasses100_100[] = {
+const Row letterhead100_100[] = {
     {u"Docteur Anne NOM", 12, 1, 287, 100},
     {u"75011 PARIS", 10, 1, 1837, 100},
     {u"Chirurgien de l'oeil", 7, 2, 375, 200},
@@ -52,6 +52,8 @@ const Row glasses100_100[] = {
     {u"_____", 9, 0, 500, 400},
     {u"Sur RDV", 7, 2, 440, 480},
     {u"Fermé le samedi", 7, 2, 380, 520},
+};
+const Row glasses100_100[] = {
     {u"DUPONT Marie", 10, 5, 1250, 1000},
     {u"Oeil Droit :", 10, 5, 500, 1800},
     {u"-1    ", 10, 0, 800, 1800},
@@ -61,63 +63,7 @@ const Row glasses100_100[] = {
     {u"1 Monture", 10, 1, 1250, 2500},
     {u"Membre d'une association agréée par l'administration fiscale et acceptant à ce titre le réglement des honoraires par chèque libellé à son nom", 8, 2, 400, 3300},
 };
-const Row glasses150_115[] = {
-    {u"Docteur Anne NOM", 12, 1, 352, 114},
-    {u"75011 PARIS", 10, 1, 2787, 114},
-    {u"Chirurgien de l'oeil", 7, 2, 475, 229},
-    {u"3, rue Oberkampf", 9, 1, 2875, 229},
-    {u"_____", 9, 0, 675, 275},
-    {u"N° 75 1 00000 0", 8, 0, 514, 344},
-    {u"Tél. : 01 23 45 67 89", 9, 1, 3043, 344},
-    {u"OPHTALMOLOGISTE", 10, 0, 412, 402},
-    {u"Le: 14/12/2026", 10, 0, 3050, 459},
-    {u"_____", 9, 0, 675, 459},
-    {u"Sur RDV", 7, 2, 575, 551},
-    {u"Fermé le samedi", 7, 2, 482, 597},
-    {u"DUPONT Marie", 10, 5, 1875, 1149},
-    {u"Oeil Droit :", 10, 5, 675, 2069},
-    {u"-1    ", 10, 0, 1125, 2069},
-    {u"Oeil Gauche:", 10, 5, 675, 2299},
-    {u"-2    ", 10, 0, 1125, 2299},
-    {u"Verres teintés", 10, 0, 1650, 2529},
-    {u"1 Monture", 10, 1, 1875, 2874},
-    {u"Membre d'une association agréée par l'administration fiscale et acceptant à ce titre le réglement des honoraires par chèque libellé à son nom", 8, 2, 600, 3854},
-};
-const Row glasses120_120[] = {
-    {u"Docteur Anne NOM", 12, 1, 312, 119},
-    {u"75011 PARIS", 10, 1, 2216, 119},
-    {u"Chirurgien de l'oeil", 7, 2, 414, 239},
-    {u"3, rue Oberkampf", 9, 1, 2289, 239},
-    {u"_____", 9, 0, 569, 287},
-    {u"N° 75 1 00000 0", 8, 0, 443, 359},
-    {u"Tél. : 01 23 45 67 89", 9, 1, 2412, 359},
-    {u"OPHTALMOLOGISTE", 10, 0, 359, 419},
-    {u"Le: 14/12/2026", 10, 0, 2419, 479},
-    {u"_____", 9, 0, 569, 479},
-    {u"Sur RDV", 7, 2, 493, 575},
-    {u"Fermé le samedi", 7, 2, 420, 623},
-    {u"DUPONT Marie", 10, 5, 1499, 1199},
-    {u"Oeil Droit :", 10, 5, 569, 2159},
-    {u"-1    ", 10, 0, 929, 2159},
-    {u"Oeil Gauche:", 10, 5, 569, 2399},
-    {u"-2    ", 10, 0, 929, 2399},
-    {u"Verres teintés", 10, 0, 1349, 2639},
-    {u"1 Monture", 10, 1, 1499, 2999},
-    {u"Membre d'une association agréée par l'administration fiscale et acceptant à ce titre le réglement des honoraires par chèque libellé à son nom", 8, 2, 479, 4039},
-};
 const Row lens100_100[] = {
-    {u"Docteur Anne NOM", 12, 1, 287, 100},
-    {u"75011 PARIS", 10, 1, 1837, 100},
-    {u"Chirurgien de l'oeil", 7, 2, 375, 200},
-    {u"3, rue Oberkampf", 9, 1, 1900, 200},
-    {u"_____", 9, 0, 500, 240},
-    {u"N° 75 1 00000 0", 8, 0, 397, 300},
-    {u"Tél. : 01 23 45 67 89", 9, 1, 1993, 300},
-    {u"OPHTALMOLOGISTE", 10, 0, 325, 350},
-    {u"Le: 14/12/2026", 10, 0, 2000, 400},
-    {u"_____", 9, 0, 500, 400},
-    {u"Sur RDV", 7, 2, 440, 480},
-    {u"Fermé le samedi", 7, 2, 380, 520},
     {u"DUPONT Marie", 10, 5, 1250, 1000},
     {u"Lentille Odt:", 10, 5, 400, 1500},
     {u"Brand D:14", 10, 0, 800, 1500},
@@ -127,7 +73,7 @@ const Row lens100_100[] = {
     {u"Libre", 10, 0, 1000, 2500},
     {u"Membre d'une association agréée par l'administration fiscale et acceptant à ce titre le réglement des honoraires par chèque libellé à son nom", 8, 2, 400, 3300},
 };
-const Row lens150_115[] = {
+const Row letterhead150_115[] = {
     {u"Docteur Anne NOM", 12, 1, 352, 114},
     {u"75011 PARIS", 10, 1, 2787, 114},
     {u"Chirurgien de l'oeil", 7, 2, 475, 229},
@@ -140,6 +86,18 @@ const Row lens150_115[] = {
     {u"_____", 9, 0, 675, 459},
     {u"Sur RDV", 7, 2, 575, 551},
     {u"Fermé le samedi", 7, 2, 482, 597},
+};
+const Row glasses150_115[] = {
+    {u"DUPONT Marie", 10, 5, 1875, 1149},
+    {u"Oeil Droit :", 10, 5, 675, 2069},
+    {u"-1    ", 10, 0, 1125, 2069},
+    {u"Oeil Gauche:", 10, 5, 675, 2299},
+    {u"-2    ", 10, 0, 1125, 2299},
+    {u"Verres teintés", 10, 0, 1650, 2529},
+    {u"1 Monture", 10, 1, 1875, 2874},
+    {u"Membre d'une association agréée par l'administration fiscale et acceptant à ce titre le réglement des honoraires par chèque libellé à son nom", 8, 2, 600, 3854},
+};
+const Row lens150_115[] = {
     {u"DUPONT Marie", 10, 5, 1875, 1149},
     {u"Lentille Odt:", 10, 5, 525, 1724},
     {u"Brand D:14", 10, 0, 1125, 1724},
@@ -149,7 +107,7 @@ const Row lens150_115[] = {
     {u"Libre", 10, 0, 1500, 2874},
     {u"Membre d'une association agréée par l'administration fiscale et acceptant à ce titre le réglement des honoraires par chèque libellé à son nom", 8, 2, 600, 3854},
 };
-const Row lens120_120[] = {
+const Row letterhead120_120[] = {
     {u"Docteur Anne NOM", 12, 1, 312, 119},
     {u"75011 PARIS", 10, 1, 2216, 119},
     {u"Chirurgien de l'oeil", 7, 2, 414, 239},
@@ -162,6 +120,18 @@ const Row lens120_120[] = {
     {u"_____", 9, 0, 569, 479},
     {u"Sur RDV", 7, 2, 493, 575},
     {u"Fermé le samedi", 7, 2, 420, 623},
+};
+const Row glasses120_120[] = {
+    {u"DUPONT Marie", 10, 5, 1499, 1199},
+    {u"Oeil Droit :", 10, 5, 569, 2159},
+    {u"-1    ", 10, 0, 929, 2159},
+    {u"Oeil Gauche:", 10, 5, 569, 2399},
+    {u"-2    ", 10, 0, 929, 2399},
+    {u"Verres teintés", 10, 0, 1349, 2639},
+    {u"1 Monture", 10, 1, 1499, 2999},
+    {u"Membre d'une association agréée par l'administration fiscale et acceptant à ce titre le réglement des honoraires par chèque libellé à son nom", 8, 2, 479, 4039},
+};
+const Row lens120_120[] = {
     {u"DUPONT Marie", 10, 5, 1499, 1199},
     {u"Lentille Odt:", 10, 5, 449, 1799},
     {u"Brand D:14", 10, 0, 929, 1799},
@@ -172,12 +142,15 @@ const Row lens120_120[] = {
     {u"Membre d'une association agréée par l'administration fiscale et acceptant à ce titre le réglement des honoraires par chèque libellé à son nom", 8, 2, 479, 4039},
 };
 
-template <size_t N>
-void expectRows(const QList<CanvasItem> &items, const Row (&rows)[N])
+// The letterhead's twelve items, then the body's.
+template <size_t H, size_t N>
+void expectRows(const QList<CanvasItem> &items, const Row (&head)[H], const Row (&body)[N])
 {
-    ASSERT_EQ(items.size(), qsizetype(N));
-    for (size_t i = 0; i < N; ++i) {
-        const CanvasItem &item = items[qsizetype(i)];
+    ASSERT_EQ(items.size(), qsizetype(H + N));
+    QList<Row> rows(std::begin(head), std::end(head));
+    rows.append(QList<Row>(std::begin(body), std::end(body)));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const CanvasItem &item = items[i];
         SCOPED_TRACE(QString::fromUtf16(rows[i].text).toStdString());
         EXPECT_EQ(item.kind, CanvasItem::Text);
         EXPECT_EQ(item.text, QString::fromUtf16(rows[i].text));
@@ -223,9 +196,9 @@ TEST(GlassesPrint, EveryTextWithItsFontAndPlaceAtEachScale)
     drawGlasses(a, 100, 100, 0);
     drawGlasses(b, 150, 115, 0);
     drawGlasses(c, 120, 120, 0);
-    expectRows(a.items, glasses100_100);
-    expectRows(b.items, glasses150_115);
-    expectRows(c.items, glasses120_120);
+    expectRows(a.items, letterhead100_100, glasses100_100);
+    expectRows(b.items, letterhead150_115, glasses150_115);
+    expectRows(c.items, letterhead120_120, glasses120_120);
 }
 
 TEST(LensPrint, EveryTextWithItsFontAndPlaceAtEachScale)
@@ -235,9 +208,9 @@ TEST(LensPrint, EveryTextWithItsFontAndPlaceAtEachScale)
         drawLensPrescription(*canvas, platform::PrintScale(h, v, 150, 100, 100), lines(), 0, kToday, lens());
         return canvas;
     };
-    expectRows(draw(100, 100)->items, lens100_100);
-    expectRows(draw(150, 115)->items, lens150_115);
-    expectRows(draw(120, 120)->items, lens120_120);
+    expectRows(draw(100, 100)->items, letterhead100_100, lens100_100);
+    expectRows(draw(150, 115)->items, letterhead150_115, lens150_115);
+    expectRows(draw(120, 120)->items, letterhead120_120, lens120_120);
 }
 
 TEST(GlassesPrint, WithoutEyeLinesTheFreeTextKeepsTheHeadingStyle)
