@@ -654,7 +654,10 @@ void Tagenda::EdithDragDrop(DbEdit *target)
 {
     if (!target || !target->acceptsAbsence() || (Table1->isActive() && Table1->isEmpty()))
         return;
-    Table1->edit();
+    if (!platform::editAsShown(Table1, target->fieldName())) {
+        platform::tellChangedElsewhere(this); // the slot shows what the other workstation wrote
+        return;
+    }
     Table1->setValue(target->fieldName(), target->text() + QStringLiteral(" Absent(e)"));
     Table1->post();
     Recherche->setFocus();
@@ -777,25 +780,20 @@ bool Tagenda::eventFilter(QObject *watched, QEvent *event)
         DateTimePicker1CloseUp();
         return false;
     }
-    if (event->type() == QEvent::KeyRelease) {
-        m_lastKey = nullptr;
-        return false;
-    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (widget->window() != this)
         return false;
     // A key the focused control leaves travels on to its parents: the window sees it once.
-    if (event == m_lastKey && m_lastKeyReceiver && watched != m_lastKeyReceiver
-        && widget->isAncestorOf(static_cast<QWidget *>(m_lastKeyReceiver))) {
-        m_lastKeyReceiver = watched;
+    if (!m_keyPresses.isNew(watched, event))
         return false;
-    }
-    m_lastKey = event;
-    m_lastKeyReceiver = watched;
     const int key = static_cast<QKeyEvent *>(event)->key();
     platform::guarded([this, key] { FormKeyDown(key); }, this);
+    // The page keys move the page by a day; the date picker does not move by its own step too.
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+        && (widget == DateTimePicker1 || DateTimePicker1->isAncestorOf(widget)))
+        return true;
     return false; // the focused control still gets the key
 }
 

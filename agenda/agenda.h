@@ -7,6 +7,7 @@
 
 #include "agendaini.h"
 #include "daymoves.h"
+#include "platform/keypreview.h"
 #include "searches.h"
 
 class QAction;
@@ -187,8 +188,7 @@ private:
     qint64 m_gaugeFrameMs = 16;
     QElapsedTimer m_gaugeDrawn;
     std::function<void()> m_pump;
-    const QEvent *m_lastKey = nullptr;
-    QObject *m_lastKeyReceiver = nullptr;
+    platform::KeyPressOnce m_keyPresses;
 };
 
 } // namespace agenda

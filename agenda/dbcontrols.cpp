@@ -174,16 +174,19 @@ void DbGrid::onItemChanged(QTableWidgetItem *item)
     const QString field = m_columns.value(item->column()).field;
     const QString text = item->text();
     m_loading = true;
+    bool fresh = true;
     const bool ok = platform::guarded(
         [&] {
-            if (!m_table->isEditing())
-                m_table->edit();
-            m_table->setValue(field, text);
+            fresh = platform::editAsShown(m_table, field);
+            if (fresh)
+                m_table->setValue(field, text);
         },
         window());
     m_loading = false;
-    if (!ok)
+    if (!ok || !fresh)
         QMetaObject::invokeMethod(this, &DbGrid::reload, Qt::QueuedConnection);
+    if (ok && !fresh)
+        platform::tellChangedElsewhere(window());
 }
 
 void DbGrid::onFieldChanged()

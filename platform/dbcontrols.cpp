@@ -4,7 +4,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMimeData>
 #include <QLocale>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -14,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
+#include <functional>
 
 #include "dialogs.h"
 #include "errors.h"
@@ -290,6 +294,76 @@ QString maskEditError()
     return QStringLiteral("Valeur d'entrée incorrecte. Utilisez la touche Echap pour abandonner les modifications");
 }
 
+// ---------------------------------------------------------------- editing as shown
+
+bool editAsShown(store::Table *table, const QString &field)
+{
+    if (table->isEditing())
+        return true;
+    const QString shown = table->isActive() ? table->asString(field) : QString();
+    table->edit();
+    if (table->asString(field) == shown)
+        return true;
+    table->cancel(); // keeps the row as read, without its lock
+    return false;
+}
+
+QString changedElsewhereMessage()
+{
+    return QStringLiteral("Ce champ vient d'être modifié sur un autre poste : son nouveau contenu est affiché.");
+}
+
+void tellChangedElsewhere(QWidget *parent)
+{
+    Dialogs::current().messageDlg(changedElsewhereMessage(), MsgType::Information, {mrOk}, mrOk, parent);
+}
+
+namespace {
+
+// True for a key press that a text control turns into a change of its text (a character, a
+// deletion, a paste, an undo); navigation, copying and function keys change nothing.
+bool keyMayChangeText(const QKeyEvent *event, bool multiLine)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return multiLine;
+    default:
+        break;
+    }
+    for (QKeySequence::StandardKey k : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+                                        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
+                                        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+        if (event->matches(k))
+            return true;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Runs a control's entering of edit mode before a change: true when the change may be applied.
+// Otherwise the control shows the field again (reload) and the change is dropped.
+bool prepareControlChange(store::Table *table, const QString &field, QWidget *control, bool *writing,
+                          const std::function<void()> &reload)
+{
+    if (!table->isActive() || table->isEditing())
+        return true;
+    bool fresh = true;
+    *writing = true;
+    const bool ok = guarded([&] { fresh = editAsShown(table, field); }, control->window());
+    *writing = false;
+    if (ok && fresh)
+        return true;
+    reload();
+    if (ok)
+        tellChangedElsewhere(control->window());
+    return false;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- DbEdit
 
 namespace {
@@ -446,17 +520,21 @@ void DbEdit::onEdited()
     const QString typed = text();
     const int cursor = cursorPosition();
     bool written = false;
+    bool fresh = true;
     m_writing = true;
     const bool ok = guarded(
         [&] {
-            if (!m_table->isEditing())
-                m_table->edit(); // locks and re-reads the row; the other controls show it again
-            written = writeTyped(typed);
+            // Locks and re-reads the row; the other controls show it again.
+            fresh = editAsShown(m_table, m_field);
+            if (fresh)
+                written = writeTyped(typed);
         },
         window());
     m_writing = false;
-    if (!ok) {
+    if (!ok || !fresh) {
         reload();
+        if (ok)
+            tellChangedElsewhere(window());
         return;
     }
     m_pending = !written;
@@ -490,6 +568,13 @@ void DbEdit::updateRecord()
     m_pending = false;
 }
 
+bool DbEdit::prepareChange()
+{
+    if (isReadOnly() || (!m_insertsWhenEmpty && m_table->isActive() && m_table->isEmpty()))
+        return true; // nothing is written: onEdited shows the table's value again
+    return prepareControlChange(m_table, m_field, this, &m_writing, [this] { reload(); });
+}
+
 void DbEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_pending) {
@@ -498,7 +583,29 @@ void DbEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (keyMayChangeText(event, false) && !prepareChange()) {
+        event->accept(); // not applied to a text the user did not see
+        return;
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void DbEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !prepareChange()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void DbEdit::dropEvent(QDropEvent *event)
+{
+    if (!prepareChange()) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)
@@ -583,6 +690,7 @@ void DbMemo::reload()
 {
     if (m_writing)
         return;
+    m_reloadQueued = false;
     const QString value = m_table->isActive() ? m_table->asString(m_field) : QString();
     if (value == m_stored && documentText() == displayOf(value))
         return;
@@ -596,8 +704,10 @@ void DbMemo::onContentsChange(int position, int removed, int added)
 {
     if (m_loading)
         return;
+    if (m_reloadQueued)
+        return; // the field's text comes back at once
     if (!m_insertsWhenEmpty && m_table->isActive() && m_table->isEmpty()) {
-        QTimer::singleShot(0, this, &DbMemo::reload); // no row to write into
+        queueReload(); // no row to write into
         return;
     }
     const QString shown = documentText();
@@ -620,20 +730,66 @@ void DbMemo::onContentsChange(int position, int removed, int added)
         stored.replace(u'\n', QLatin1String("\r\n"));
     }
     m_writing = true;
+    bool fresh = true;
     const bool ok = guarded(
         [&] {
-            if (!m_table->isEditing())
-                m_table->edit();
-            m_table->setValue(m_field, stored);
+            fresh = editAsShown(m_table, m_field);
+            if (fresh)
+                m_table->setValue(m_field, stored);
         },
         window());
     m_writing = false;
-    if (!ok) {
-        m_stored.clear();
-        QTimer::singleShot(0, this, &DbMemo::reload); // not inside the document's own change
+    if (!ok || !fresh) {
+        queueReload(); // not inside the document's own change
+        if (ok)
+            QTimer::singleShot(0, this, [this] { tellChangedElsewhere(window()); });
         return;
     }
     m_stored = stored;
+}
+
+void DbMemo::queueReload()
+{
+    // Until the reload runs, what the memo shows is not the field: nothing typed meanwhile is written.
+    m_reloadQueued = true;
+    m_stored.clear();
+    QTimer::singleShot(0, this, [this] {
+        if (m_reloadQueued)
+            reload();
+    });
+}
+
+bool DbMemo::prepareChange()
+{
+    if (m_reloadQueued)
+        reload();
+    if (isReadOnly() || (!m_insertsWhenEmpty && m_table->isActive() && m_table->isEmpty()))
+        return true;
+    return prepareControlChange(m_table, m_field, this, &m_writing, [this] { reload(); });
+}
+
+void DbMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (keyMayChangeText(event, true) && !prepareChange()) {
+        event->accept(); // not applied to a text the user did not see
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void DbMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty() && !prepareChange()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void DbMemo::insertFromMimeData(const QMimeData *source)
+{
+    if (prepareChange())
+        QPlainTextEdit::insertFromMimeData(source);
 }
 
 void DbMemo::mousePressEvent(QMouseEvent *event)
@@ -705,16 +861,20 @@ void DbRadioGroup::choose(int index)
     if (m_loading || index < 0 || index >= m_items.size())
         return;
     m_loading = true;
+    bool fresh = true;
     const bool ok = guarded(
         [&] {
-            if (!m_table->isEditing())
-                m_table->edit(); // a detail without a row inserts one for the master's row
-            m_table->setValue(m_field, m_items[index]);
+            // A detail without a row inserts one for the master's row.
+            fresh = editAsShown(m_table, m_field);
+            if (fresh)
+                m_table->setValue(m_field, m_items[index]);
         },
         window());
     m_loading = false;
-    if (!ok) {
+    if (!ok || !fresh) {
         reload();
+        if (ok)
+            tellChangedElsewhere(window());
         return;
     }
     showIndex(index);

@@ -81,6 +81,17 @@ private:
 // The text of the class library's error when a masked edit is left or posted half typed.
 QString maskEditError();
 
+// Puts the table into edit mode for a change the user makes to a field as a control shows it.
+// Entering edit mode locks the row and reads it again first: when the field no longer holds the
+// value shown (another workstation changed it meanwhile), the row is left again (its lock
+// released, the fresh row kept) and false comes back; the control then shows the fresh value,
+// drops the change and tells the user (tellChangedElsewhere). True when the table is in edit
+// mode on the value shown. Errors of the engine are thrown.
+bool editAsShown(store::Table *table, const QString &field);
+// What the user is told when a field changed on another workstation since it was shown.
+QString changedElsewhereMessage();
+void tellChangedElsewhere(QWidget *parent);
+
 // A data-aware edit on one field of the current row.
 class DbEdit : public QLineEdit {
     Q_OBJECT
@@ -112,6 +123,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Before a change the user makes: enters edit mode on the value shown. False when the change
+    // must be dropped (the field changed elsewhere and the edit shows its new value, or the
+    // engine refused the edit).
+    bool prepareChange();
 
 private:
     void onEdited();
@@ -158,9 +175,15 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    // As DbEdit::prepareChange.
+    bool prepareChange();
 
 private:
     void onContentsChange(int position, int removed, int added);
+    void queueReload();
     QString documentText() const;
 
     store::Table *m_table;
@@ -169,6 +192,7 @@ private:
     bool m_loading = false;
     bool m_writing = false;
     bool m_insertsWhenEmpty = true;
+    bool m_reloadQueued = false; // the text shown is not the field's until the reload runs
 };
 
 // A data-aware radio group: the item whose text equals the field is checked (none when no item

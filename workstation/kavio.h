@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/dialogs.h"
+#include "platform/keypreview.h"
 #include "register_commands.h"
 
 class QAction;
@@ -247,4 +248,5 @@ private:
     bool m_shown = false;
     bool m_firstShow = false; // while the first show runs
     QPoint m_placeAtShow;
+    platform::KeyPressOnce m_keyPresses;
 };

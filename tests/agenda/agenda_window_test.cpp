@@ -7,11 +7,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -21,6 +24,7 @@
 #include "agenda/agenda.h"
 #include "agenda/dbcontrols.h"
 #include "agenda/slots.h"
+#include "platform/dbcontrols.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
@@ -638,4 +642,65 @@ TEST_F(AgendaWindow, WithoutItsDatabaseTheAgendaStopsAfterTheErrorBox)
     store::Engine::instance().setAliasesFile(aliases);
     EXPECT_THROW(Tagenda window, platform::ProgramEnded);
     EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Alias inconnu : Agenda")});
+}
+
+TEST_F(AgendaWindow, AKeyWhoseHandlerRunsRealDialogsActsOnce)
+{
+    // The real dialogs, answered with real keys inside their own event loops (presses and releases).
+    writeSlot(d(2024, 3, 6), QStringLiteral("16h"), QStringLiteral("Mme DUPONT"));
+    platform::QtDialogs real;
+    platform::Dialogs::install(&real);
+    const auto restore = qScopeGuard([this] { platform::Dialogs::install(&dialogs); });
+    open();
+    QStringList seen;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *modal) {
+        if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+            seen << input->labelText();
+            auto *edit = input->findChild<QLineEdit *>();
+            if (seen.size() == 1) {
+                QTest::keyClicks(edit, QStringLiteral("dupont"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else {
+                QTest::keyClick(edit, Qt::Key_Escape);
+            }
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    QTest::mouseClick(slot(QStringLiteral("10h")), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), slot(QStringLiteral("10h")));
+    QTest::keyClick(slot(QStringLiteral("10h")), Qt::Key_F5);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Prochain RV <F3>:"), QStringLiteral("dupont: RV à 16h")}));
+
+    // The date picker's own page step does not add to the window's day.
+    seen.clear();
+    w->DateTimePicker1->setFocus();
+    QTest::keyClick(w->DateTimePicker1, Qt::Key_PageDown);
+    EXPECT_EQ(shown(), d(2024, 3, 7));
+    QTest::keyClick(w->DateTimePicker1, Qt::Key_PageUp);
+    QTest::keyClick(w->DateTimePicker1, Qt::Key_PageUp);
+    EXPECT_EQ(shown(), d(2024, 3, 5));
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST_F(AgendaWindow, ASlotBookedElsewhereSinceShownIsNotTypedOver)
+{
+    open();
+    QProcess other; // another agenda books 10h on the day this one shows empty
+    other.start(testing_kavio::helperPath(QStringLiteral("agenda_worker")),
+                {practice.aliasesFile(), QStringLiteral("hold"), QStringLiteral("2024-03-06")});
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("LOCKED"));
+    other.write("post\n");
+    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_EQ(slot(QStringLiteral("10h"))->text(), QString());
+
+    typeInto(slot(QStringLiteral("10h")), QStringLiteral("Z"));
+    EXPECT_EQ(slot(QStringLiteral("10h"))->text(), QStringLiteral("WORKER"));
+    EXPECT_EQ(dialogs.texts(), QStringList{platform::changedElsewhereMessage()});
+    QTest::keyClicks(slot(QStringLiteral("10h")), QStringLiteral(" (vu)"));
+    QTest::mouseClick(slot(QStringLiteral("10h15")), Qt::LeftButton);
+    EXPECT_EQ(stored(d(2024, 3, 6), QStringLiteral("10h")), QStringLiteral("WORKER (vu)"));
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }

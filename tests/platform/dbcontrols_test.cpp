@@ -4,7 +4,9 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/dbcontrols.h"
@@ -510,3 +512,120 @@ TEST(LedLampTest, OnlyAnOutLampChangesWhenClicked)
     QTest::mouseClick(&out, Qt::LeftButton);
     EXPECT_FALSE(out.isOn());
 }
+
+// ---------------------------------------------------------------- a row changed by another program
+
+namespace {
+
+// The register row of file 2 shown in each kind of control, while another program changes it.
+class ChangedElsewhere : public ::testing::TestWithParam<testing_kavio::DbEngine> {
+protected:
+    void SetUp() override
+    {
+        KAVIO_REQUIRE_ENGINE(GetParam());
+        practice = std::make_unique<testing_kavio::Practice>(GetParam());
+        donnees = std::make_unique<Table>(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        donnees->setIndexFieldNames(kNo);
+        donnees->open();
+        addPatient(*donnees, QStringLiteral("MARTIN"), QStringLiteral("Paul"), 2);
+        window = std::make_unique<QWidget>();
+        new QVBoxLayout(window.get());
+    }
+    // Another program edits the row, puts a value in a field and posts.
+    void otherProgramWrites(const QString &field, const QString &value)
+    {
+        QProcess worker;
+        worker.start(testing_kavio::helperPath(QStringLiteral("store_worker")),
+                     {practice->aliasesFile(), QStringLiteral("hold"), QStringLiteral("2"), field, value});
+        ASSERT_TRUE(worker.waitForReadyRead(20000));
+        ASSERT_EQ(worker.readLine().trimmed(), QByteArray("LOCKED"));
+        worker.write("post\n");
+        ASSERT_TRUE(worker.waitForFinished(20000));
+        ASSERT_EQ(worker.readAll().trimmed(), QByteArray("DONE"));
+    }
+    QString storedValue(const QString &field) const
+    {
+        Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        t.open();
+        return t.locate(kNo, 2) ? t.asString(field) : QStringLiteral("<no row>");
+    }
+    QString otherProgramEdits() const
+    {
+        QProcess worker;
+        worker.start(testing_kavio::helperPath(QStringLiteral("store_worker")),
+                     {practice->aliasesFile(), QStringLiteral("edit"), QStringLiteral("2")});
+        worker.waitForFinished(20000);
+        return QString::fromUtf8(worker.readAll()).trimmed();
+    }
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<testing_kavio::Practice> practice;
+    std::unique_ptr<Table> donnees;
+    std::unique_ptr<QWidget> window;
+};
+
+} // namespace
+
+TEST_P(ChangedElsewhere, TheControlShowsTheNewValueAndDropsTheKeystroke)
+{
+    auto *nom = new DbEdit(donnees.get(), QStringLiteral("Nom"));
+    nom->setEditMask(kNomMask);
+    auto *adresse = new platform::DbMemo(donnees.get(), QStringLiteral("Adresse"));
+    auto *sexe = new platform::DbRadioGroup(donnees.get(), QStringLiteral("Sexe"),
+                                            {QStringLiteral("Masculin"), QStringLiteral("Féminin")});
+    for (QWidget *c : std::initializer_list<QWidget *>{nom, adresse, sexe})
+        window->layout()->addWidget(c);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    struct Case {
+        QString field;
+        QString theirs;
+        std::function<void()> userActs; // on what the control shows
+        std::function<QString()> shown;
+        QString afterRetyping;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Nom"), QStringLiteral("DUPONT"),
+         [&] {
+             nom->setFocus();
+             nom->end(false);
+             QTest::keyClicks(nom, QStringLiteral("z"));
+         },
+         [&] { return nom->text(); }, QStringLiteral("DUPONTZ")},
+        {QStringLiteral("Adresse"), QStringLiteral("1 rue Neuve"),
+         [&] {
+             adresse->setFocus();
+             adresse->moveCursor(QTextCursor::End);
+             QTest::keyClicks(adresse, QStringLiteral("x"));
+         },
+         [&] { return adresse->storedText(); }, QStringLiteral("1 rue Neuvex")},
+        {QStringLiteral("Sexe"), QStringLiteral("Féminin"), [&] {
+             QRadioButton *b = sexe->button(0); // on its circle: the button takes clicks there
+             QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+         },
+         [&] { return sexe->items().value(sexe->itemIndex()); }, QStringLiteral("Masculin")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        const QString before = donnees->asString(c.field);
+        otherProgramWrites(c.field, c.theirs);
+        ASSERT_EQ(c.shown(), before) << "the control still shows the old page";
+        dialogs.clear();
+        c.userActs();
+        EXPECT_EQ(c.shown(), c.theirs) << "the new value is shown, the keystroke dropped";
+        EXPECT_EQ(storedValue(c.field), c.theirs) << "nothing written over it";
+        EXPECT_EQ(dialogs.texts(), QStringList{platform::changedElsewhereMessage()});
+        EXPECT_FALSE(donnees->isEditing());
+        EXPECT_EQ(otherProgramEdits(), QStringLiteral("OK")) << "the row's lock is released";
+
+        // Now the user has seen it: the same action applies.
+        c.userActs();
+        EXPECT_EQ(c.shown(), c.afterRetyping);
+        donnees->post();
+        EXPECT_EQ(storedValue(c.field), c.afterRetyping);
+        EXPECT_EQ(dialogs.texts().size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChangedElsewhere, testing_kavio::allEngines(), testing_kavio::engineParamName);

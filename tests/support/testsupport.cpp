@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QWidget>
 #include <functional>
 
 #include "platform/store/sortkey.h"
@@ -164,6 +165,27 @@ QVariant Practice::execSql(const QString &alias, const QString &statement) const
     const QString file = agenda ? agendaFile() : kavioFile();
     return runOn(
         QStringLiteral("QSQLITE"), [&](QSqlDatabase &db) { db.setDatabaseName(file); }, statement);
+}
+
+ModalAnswerer::ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
+{
+    m_timer = startTimer(10);
+}
+
+ModalAnswerer::~ModalAnswerer()
+{
+    killTimer(m_timer);
+}
+
+void ModalAnswerer::timerEvent(QTimerEvent *)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (m_busy || !modal || !modal->isVisible())
+        return;
+    m_busy = true; // answering may run the next dialog's loop
+    ++m_answered;
+    m_answer(modal);
+    m_busy = false;
 }
 
 QString helperPath(const QString &name)

@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <QObject>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -70,6 +72,25 @@ private:
     DbEngine m_engine = DbEngine::SQLite;
     QTemporaryDir m_dir;
     std::unique_ptr<ScratchDatabase> m_server;
+};
+
+// Answers the real dialogs that a handler opens in its nested event loop: every few milliseconds
+// the active modal window, when there is one, is handed to the answer function, which is expected
+// to close it (by keys or buttons).
+class ModalAnswerer : public QObject {
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *)> answer);
+    ~ModalAnswerer() override;
+    int answered() const { return m_answered; }
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    int m_timer = 0;
+    int m_answered = 0;
+    bool m_busy = false;
 };
 
 // Folder of the helper programs the tests start.

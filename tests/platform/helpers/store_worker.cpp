@@ -1,7 +1,9 @@
 // A second program on the same practice, for the tests that need real processes side by side.
 //   store_worker ALIASES newfiles N    takes N new file numbers and inserts a register row for each
-//   store_worker ALIASES hold NUMBER   edits that register row, says "LOCKED" and waits for a line
-//                                      on its input: "post" writes and posts, anything else cancels
+//   store_worker ALIASES hold NUMBER [FIELD VALUE]
+//                                      edits that register row, puts VALUE in FIELD (Profession:
+//                                      HELD), says "LOCKED" and waits for a line on its input:
+//                                      "post" posts, anything else cancels
 //   store_worker ALIASES edit NUMBER   tries to edit that row, says "OK" or the engine's text
 #include <QCoreApplication>
 #include <QTextStream>
@@ -83,7 +85,7 @@ int main(int argc, char **argv)
         }
         if (args[2] == QLatin1String("hold")) {
             donnees.edit();
-            donnees.setAsString(QStringLiteral("Profession"), QStringLiteral("HELD"));
+            donnees.setAsString(args.value(4, QStringLiteral("Profession")), args.value(5, QStringLiteral("HELD")));
             out << "LOCKED\n";
             out.flush();
             std::string line;
