@@ -159,7 +159,20 @@ int QtDialogs::messageDlg(const QString &text, MsgType type, const QList<int> &b
 
 int QtDialogs::taskDialog(const TaskDialogSpec &spec)
 {
-    QDialog dlg(spec.parent ? spec.parent : QApplication::activeWindow());
+    // Without a Cancel button neither Escape nor the close box dismisses the question.
+    class TaskDialog : public QDialog {
+    public:
+        TaskDialog(QWidget *parent, bool cancellable) : QDialog(parent), m_cancellable(cancellable) {}
+        void reject() override
+        {
+            if (m_cancellable)
+                QDialog::reject();
+        }
+
+    private:
+        bool m_cancellable;
+    };
+    TaskDialog dlg(spec.parent ? spec.parent : QApplication::activeWindow(), spec.buttons.contains(mrCancel));
     dlg.setWindowTitle(spec.title);
     auto *outer = new QVBoxLayout(&dlg);
     auto *top = new QHBoxLayout;

@@ -23,6 +23,7 @@
 #include "acuite.h"
 #include "artwork.h"
 #include "atcds.h"
+#include "clinicalframe.h"
 #include "consultation.h"
 #include "forms.h"
 #include "framelogic.h"
@@ -657,6 +658,8 @@ bool TKavio::FormCloseQuery()
 
 bool TKavio::FormClose()
 {
+    // The clinical windows still shown store their pending text first, as closing them would.
+    kavio::commitOpenClinicalWindows();
     // Post the register row when it holds changes; a row that cannot be posted keeps the window open.
     const bool posted = platform::guarded(
         [this] {

@@ -33,15 +33,34 @@ void Driver::exec(const QString &statement)
         fail(q);
 }
 
+void Driver::beginWrite()
+{
+    if (m_depth == 0)
+        beginTransaction();
+    else
+        exec(QStringLiteral("SAVEPOINT kavio_%1").arg(m_depth));
+    ++m_depth;
+}
+
 void Driver::commit()
 {
-    if (!m_db.commit())
+    if (m_depth > 1)
+        exec(QStringLiteral("RELEASE SAVEPOINT kavio_%1").arg(m_depth - 1));
+    else if (!m_db.commit())
         fail(msg::engine(m_db.lastError().text()));
+    m_depth = qMax(0, m_depth - 1);
 }
 
 void Driver::rollback()
 {
-    m_db.rollback();
+    if (m_depth > 1) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT kavio_%1").arg(m_depth - 1));
+        q.exec(QStringLiteral("RELEASE SAVEPOINT kavio_%1").arg(m_depth - 1));
+    } else {
+        m_db.rollback();
+    }
+    m_depth = qMax(0, m_depth - 1);
 }
 
 void Driver::fail(const QSqlQuery &query) const

@@ -32,13 +32,16 @@ public:
     // Runs an INSERT and returns the new row identity.
     virtual qint64 insertRow(const QString &sqlTable, const QStringList &columns, const QVariantList &values) = 0;
 
-    // A transaction that serialises writers (SQLite: BEGIN IMMEDIATE).
-    virtual void beginWrite() = 0;
+    // A transaction that serialises writers (SQLite: BEGIN IMMEDIATE). Inside a transaction
+    // already begun it is a savepoint: its commit keeps its work for the outer transaction to
+    // commit, its rollback undoes only its own work.
+    void beginWrite();
     // A write transaction in which no other program writes the table until it ends, for a
     // check-then-insert (SQLite: BEGIN IMMEDIATE serialises every writer already).
     virtual void beginTableWrite(const QString &sqlTable) { beginWrite(); }
     void commit();
     void rollback();
+    bool inTransaction() const { return m_depth > 0; }
 
     // True when a statement failed because a unique index refused the row.
     virtual bool isKeyViolation(const QSqlError &error) const = 0;
@@ -60,7 +63,11 @@ public:
     [[noreturn]] void fail(const QString &text) const;
 
 protected:
+    // Begins the outermost transaction.
+    virtual void beginTransaction() = 0;
+
     QSqlDatabase m_db;
+    int m_depth = 0;
     QString m_connectionName;
 };
 

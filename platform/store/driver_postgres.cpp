@@ -119,7 +119,7 @@ public:
         return error.nativeErrorCode() == QLatin1String(kUniqueViolation);
     }
 
-    void beginWrite() override
+    void beginTransaction() override
     {
         if (!m_db.transaction())
             fail(msg::engine(m_db.lastError().text()));

@@ -176,7 +176,7 @@ public:
         return error.text().contains(QLatin1String("unique"), Qt::CaseInsensitive);
     }
 
-    void beginWrite() override { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    void beginTransaction() override { exec(QStringLiteral("BEGIN IMMEDIATE")); }
 
     bool databaseExists(const AliasTarget &target) override { return QFileInfo::exists(target.path); }
 

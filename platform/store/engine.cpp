@@ -206,4 +206,21 @@ void Engine::reset()
     m_loaded = false;
 }
 
+Transaction::Transaction(const QString &alias) : m_db(Engine::instance().database(alias))
+{
+    m_db->driver().beginWrite();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db->driver().rollback();
+}
+
+void Transaction::commit()
+{
+    m_db->driver().commit();
+    m_done = true;
+}
+
 } // namespace store

@@ -105,4 +105,20 @@ private:
     QMap<QString, std::shared_ptr<Database>> m_databases; // by lower-cased alias
 };
 
+// One write transaction on the database of an alias: the rows that tables of that alias write
+// until commit() are stored together or not at all. Destroyed without commit(), it rolls back;
+// the tables that wrote in it then hold rows that are not stored and must be closed or refreshed.
+class Transaction {
+public:
+    explicit Transaction(const QString &alias); // throws EngineError
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    std::shared_ptr<Database> m_db;
+    bool m_done = false;
+};
+
 } // namespace store
