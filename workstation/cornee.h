@@ -1,9 +1,19 @@
 #pragma once
 #include <QDialog>
 
-// The picture viewer: created hidden at start-up; its controls come with its own commands.
+class QLabel;
+class QPushButton;
+
+// The picture viewer of the fundus and cornea drawings: the picture at its own size and "OK".
+// Created hidden at start-up, shown modally.
 class TCornee : public QDialog {
     Q_OBJECT
 public:
-    explicit TCornee(QWidget *parent = nullptr) : QDialog(parent, Qt::Dialog) { setObjectName(QStringLiteral("Cornee")); }
+    explicit TCornee(QWidget *parent = nullptr);
+
+    // Loads the picture; throws the error the box shows when the file is not a picture it reads.
+    void loadPicture(const QString &path);
+
+    QLabel *Image1 = nullptr;
+    QPushButton *BitBtn1 = nullptr; // "OK"
 };

@@ -31,6 +31,7 @@
 #include "messageeditor.h"
 #include "platform/dbcontrols.h"
 #include "platform/environment.h"
+#include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/ledlamp.h"
 #include "platform/printing/printer.h"
@@ -731,6 +732,18 @@ void TKavio::focusAddress()
 QString TKavio::ageText() const
 {
     return Edit3->text();
+}
+
+kavio::PatientIdentity TKavio::patientIdentity() const
+{
+    if (!Table1->isActive() || Table1->isEmpty())
+        return {};
+    try {
+        return kavio::PatientIdentity::ofRegister(*Table1, MemoAdresse->lines());
+    } catch (const platform::ConversionError &) {
+        // A birth day or month that is not a whole number: everything but the birth date.
+        return kavio::PatientIdentity::ofRegister(*Table1, MemoAdresse->lines(), false);
+    }
 }
 
 void TKavio::joinPatientWindows()

@@ -143,6 +143,7 @@ public:
     void focusSurname() override;
     void focusAddress() override;
     QString ageText() const override;
+    kavio::PatientIdentity patientIdentity() const override;
 
     // Rewrites the free-space and record-count panels.
     void RefreshStatusPanels();

@@ -29,7 +29,8 @@ QString PatientIdentity::formatBirthDate(const QString &day, const QString &mont
     return twoDigits(day) + u'/' + twoDigits(month) + u'/' + year.mid(2, 2);
 }
 
-PatientIdentity PatientIdentity::ofRegister(const store::Table &donnees, const QStringList &addressLines)
+PatientIdentity PatientIdentity::ofRegister(const store::Table &donnees, const QStringList &addressLines,
+                                            bool withBirthDate)
 {
     PatientIdentity id;
     id.surname = donnees.asString(QStringLiteral("Nom"));
@@ -37,7 +38,8 @@ PatientIdentity PatientIdentity::ofRegister(const store::Table &donnees, const Q
     id.socialSecurity = donnees.asString(QStringLiteral("SS"));
     id.address1 = addressLines.value(0);
     id.address2 = addressLines.value(1);
-    id.birthDate = formatBirthDate(donnees.asString(QStringLiteral("Jour")), donnees.asString(QStringLiteral("Mois")),
+    if (withBirthDate)
+        id.birthDate = formatBirthDate(donnees.asString(QStringLiteral("Jour")), donnees.asString(QStringLiteral("Mois")),
                              donnees.asString(QStringLiteral("Année")));
     return id;
 }
@@ -52,17 +54,17 @@ std::optional<QString> ageText(const QString &yearText, const QDate &today)
     return QString::number(today.year() - year);
 }
 
-void BroadcastPatientContext(const PatientReceivers &r, const PatientContext &context, const QString &age)
+void BroadcastPatientContext(const PatientReceivers &r, const PatientContext &context, const QString &age,
+                             const PatientIdentity &identity)
 {
-    if (r.acuite)
-        r.acuite->setPatientContext(context);
-    if (r.consultation) {
-        r.consultation->setPatientContext(context);
-        r.consultation->setAge(age);
+    for (PatientReceiver *w : {r.acuite, r.consultation, r.verres, r.presc, r.atcds, r.traitement, r.lentilles}) {
+        if (!w)
+            continue;
+        w->setPatientContext(context);
+        w->setAge(age);
+        if (w == r.consultation)
+            w->setPatientIdentity(identity);
     }
-    for (PatientReceiver *w : {r.verres, r.presc, r.atcds, r.traitement, r.lentilles})
-        if (w)
-            w->setPatientContext(context);
 }
 
 void handOnOpening(PatientWindow window, PatientReceiver &receiver, const PatientContext &context, const QString &age,

@@ -34,7 +34,9 @@ struct PatientIdentity {
     // From the register's current row and the address memo's lines. Throws ConversionError
     // "'%s' n'est pas une valeur entière correcte" when the birth day or month is not a whole
     // number.
-    static PatientIdentity ofRegister(const store::Table &donnees, const QStringList &addressLines);
+    // Without `withBirthDate` the birth date is left empty and nothing is converted.
+    static PatientIdentity ofRegister(const store::Table &donnees, const QStringList &addressLines,
+                                      bool withBirthDate = true);
     // The day and the month each as its text when its value is above 9, otherwise "0" and its
     // text; the 3rd and 4th characters of the year; joined by "/". An empty day or month is left
     // empty.
@@ -72,9 +74,12 @@ struct PatientReceivers {
     PatientReceiver *lentilles = nullptr;    // contact-lens window
 };
 
-// The hand-over after every move to another patient, in this order: acuity, consultation and its
-// age box, glasses, prescription, history, treatments, contact lenses. Nothing else is handed.
-void BroadcastPatientContext(const PatientReceivers &receivers, const PatientContext &context, const QString &age);
+// The hand-over after every move to another patient, in this order: acuity, consultation, glasses,
+// prescription, history, treatments, contact lenses; each gets the context and the age together,
+// and the consultation window the identity as well (which it hands on to the message editor), so
+// that no window keeps a previous patient's values.
+void BroadcastPatientContext(const PatientReceivers &receivers, const PatientContext &context, const QString &age,
+                             const PatientIdentity &identity = {});
 
 // What an opener hands before it shows its window: the context, the age box of the windows that
 // have one, and the status panels ("Nom: " and the name, "Age: " and the age; the contact-lens

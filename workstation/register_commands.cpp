@@ -302,7 +302,7 @@ void RegisterCommands::rebuildCompoundName()
 
 void RegisterCommands::broadcast()
 {
-    BroadcastPatientContext(m_receivers, currentContext(), m_host->ageText());
+    BroadcastPatientContext(m_receivers, currentContext(), m_host->ageText(), m_host->patientIdentity());
 }
 
 } // namespace kavio

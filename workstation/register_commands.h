@@ -51,6 +51,8 @@ public:
     virtual void focusAddress() {}
     // The main window's age box.
     virtual QString ageText() const { return QString(); }
+    // The identity of the current patient (a birth date that is not a date is left empty).
+    virtual PatientIdentity patientIdentity() const { return {}; }
 };
 
 // The lamps beside the two histories: on when the patient's history text is not empty.

@@ -78,8 +78,10 @@ private:
 QStringList handed(const QString &number, const QString &name, const QString &age)
 {
     const QString ctx = number + u'|' + name;
-    return {"acuite:" + ctx,     "consultation:" + ctx, "consultation:age " + age, "verres:" + ctx,
-            "presc:" + ctx,      "atcds:" + ctx,        "traitement:" + ctx,       "lentilles:" + ctx};
+    QStringList log;
+    for (const char *w : {"acuite", "consultation", "verres", "presc", "atcds", "traitement", "lentilles"})
+        log << QString::fromUtf8(w) + u':' + ctx << QString::fromUtf8(w) + QStringLiteral(":age ") + age;
+    return log;
 }
 
 // A practice with three patients (DURAND Anne 2, MARTIN Paul 1, PETIT Luc 5), the counter at 5,
@@ -581,7 +583,7 @@ TEST_F(Commands, SearchByNumber)
         EXPECT_EQ(dialogs.shown[0].detail, QString()) << "an empty default";
         if (c.landsOn) {
             EXPECT_EQ(current(), QString::fromUtf8(c.landsOn));
-            EXPECT_EQ(log.size(), 8);
+            EXPECT_EQ(log.size(), 14) << "context and age to each of the seven windows";
             EXPECT_EQ(log.value(0).section(u'|', 1), QString::fromUtf8(c.landsOn));
         } else {
             EXPECT_TRUE(log.isEmpty()) << c.typed;

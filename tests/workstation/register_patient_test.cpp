@@ -22,6 +22,7 @@ public:
     void setPatientContext(const PatientContext &c) override { *m_log << m_name + ":ctx " + c.fileNumber + '|' + c.name; }
     void setAge(const QString &age) override { *m_log << m_name + ":age " + age; }
     void setStatusPanel(int i, const QString &text) override { *m_log << m_name + ":panel" + QString::number(i) + ' ' + text; }
+    void setPatientIdentity(const kavio::PatientIdentity &id) override { *m_log << m_name + ":identity " + id.surname; }
 
 private:
     QString m_name;
@@ -94,13 +95,17 @@ TEST(BroadcastTest, HandsTheContextInItsOrderAndNothingElse)
         verres(QStringLiteral("verres"), &log), presc(QStringLiteral("presc"), &log), atcds(QStringLiteral("atcds"), &log),
         traitement(QStringLiteral("traitement"), &log), lentilles(QStringLiteral("lentilles"), &log);
     const kavio::PatientReceivers all{&acuite, &consultation, &verres, &presc, &atcds, &traitement, &lentilles};
-    kavio::BroadcastPatientContext(all, {QStringLiteral("12"), QStringLiteral("MARTIN Paul")}, QStringLiteral("76"));
-    EXPECT_EQ(log, (QStringList{"acuite:ctx 12|MARTIN Paul", "consultation:ctx 12|MARTIN Paul", "consultation:age 76",
-                                "verres:ctx 12|MARTIN Paul", "presc:ctx 12|MARTIN Paul", "atcds:ctx 12|MARTIN Paul",
-                                "traitement:ctx 12|MARTIN Paul", "lentilles:ctx 12|MARTIN Paul"}));
+    kavio::PatientIdentity martin;
+    martin.surname = QStringLiteral("MARTIN");
+    kavio::BroadcastPatientContext(all, {QStringLiteral("12"), QStringLiteral("MARTIN Paul")}, QStringLiteral("76"), martin);
+    EXPECT_EQ(log, (QStringList{"acuite:ctx 12|MARTIN Paul", "acuite:age 76", "consultation:ctx 12|MARTIN Paul",
+                                "consultation:age 76", "consultation:identity MARTIN", "verres:ctx 12|MARTIN Paul",
+                                "verres:age 76", "presc:ctx 12|MARTIN Paul", "presc:age 76", "atcds:ctx 12|MARTIN Paul",
+                                "atcds:age 76", "traitement:ctx 12|MARTIN Paul", "traitement:age 76",
+                                "lentilles:ctx 12|MARTIN Paul", "lentilles:age 76"}));
     log.clear();
     kavio::BroadcastPatientContext({nullptr, &consultation}, {}, QString());
-    EXPECT_EQ(log, (QStringList{"consultation:ctx |", "consultation:age "}));
+    EXPECT_EQ(log, (QStringList{"consultation:ctx |", "consultation:age ", "consultation:identity "}));
 }
 
 TEST(OpenerTest, WhatEachOpenerHandsBeforeShowingItsWindow)

@@ -497,11 +497,14 @@ TEST_F(RegisterWindow, MovesHandThePatientToTheWindowsInOrder)
     key(Qt::Key_PageDown);
     EXPECT_EQ(current(), QStringLiteral("MARTIN Paul"));
     const QString ctx = QStringLiteral("1|MARTIN Paul");
-    EXPECT_EQ(log, QStringList({"acuite:" + ctx, "consultation:" + ctx, "consultation:age 76", "Verres:" + ctx,
-                                "presc:" + ctx, "atcds:" + ctx, "Traitement:" + ctx, "lentilles:" + ctx}));
+    QStringList expected;
+    for (const char *w : {"acuite", "consultation", "Verres", "presc", "atcds", "Traitement", "lentilles"})
+        expected << QString::fromUtf8(w) + u':' + ctx << QString::fromUtf8(w) + QStringLiteral(":age 76");
+    EXPECT_EQ(log, expected);
     k->registerCommands()->setReceivers(windows);
 
-    // The windows keep what they are handed; a move hands no status text and no other age box.
+    // The windows keep what they are handed: the context, the age and, in the consultation window,
+    // the identity together.
     key(Qt::Key_PageDown);
     const kavio::Forms &f = kavio::forms();
     const kavio::PatientContext petit{"5", "PETIT Luc"};
@@ -509,8 +512,9 @@ TEST_F(RegisterWindow, MovesHandThePatientToTheWindowsInOrder)
              f.acuite, f.consultation, f.Verres, f.presc, f.atcds, f.Traitement, f.lentilles})
         EXPECT_EQ(w->patientContext, petit);
     EXPECT_EQ(f.consultation->age, QStringLiteral("25"));
-    EXPECT_EQ(f.acuite->age, QString());
-    EXPECT_EQ(f.acuite->statusPanels[0], QString());
+    EXPECT_EQ(f.acuite->age, QStringLiteral("25"));
+    EXPECT_EQ(f.consultation->identity.surname, QStringLiteral("PETIT"));
+    EXPECT_EQ(f.consultation->statusPanels[0], QStringLiteral("Nom: PETIT Luc"));
     EXPECT_EQ(f.presc->Edit1->text(), QStringLiteral("PETIT Luc"));
 
     // At the last row the patient stays and is handed again; the menu and Page Up go back.
