@@ -238,8 +238,6 @@ void Tconsultation::buildToolbar(QWidget *client)
         {"IEButton4", "Archives", "Arc", amber, &Tconsultation::SpeedButton4Click, false},
         {"IEButton5", "Ajout archives", "+Ar", amber, &Tconsultation::SpeedButton5Click, true},
         {"IEButton8", "Recherche Texte <F3>", "F3", blue, &Tconsultation::IEButton8Click, false},
-        {"IEButton11", "FO", "FO", teal, &Tconsultation::IEButton11Click, false},
-        {"IEButton6", "Cornée", "Co", teal, &Tconsultation::Calcullentilles2Click, false},
         {"IEButton9", "Dessin FO", "dFO", blue, &Tconsultation::IEButton9Click, false},
         {"IEButton10", "Dessin Cornée", "dCo", blue, &Tconsultation::IEButton10Click, false},
         {"SpeedButton1", "Quitter", "Q", red, &Tconsultation::Quitter1Click, false},
@@ -480,18 +478,6 @@ void Tconsultation::FindDialog1Find()
 
 // ---------------------------------------------------------------- pictures and drawings
 
-void Tconsultation::IEButton11Click()
-{
-    Clic();
-    showPicture(QStringLiteral("fo"), true);
-}
-
-void Tconsultation::Calcullentilles2Click()
-{
-    Clic();
-    showPicture(QStringLiteral("cornee"), false);
-}
-
 void Tconsultation::IEButton9Click()
 {
     launchDrawing(QStringLiteral("fo/fo.bmp"));
@@ -655,8 +641,3 @@ bool Tconsultation::eventFilter(QObject *watched, QEvent *event)
     return ClinicalFrame::eventFilter(watched, event);
 }
 
-void Tconsultation::showPicture(const QString &folder, bool fundus)
-{
-    (void)folder;
-    (void)fundus;
-}

@@ -1,0 +1,411 @@
+// The consultation window in the program's real windows on a real practice: what each command
+// appends, the acuity summary, the text search, the archive, the openers and the hand-over of the
+// current patient, quitting with typed text, and the start-up rules of its tables.
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTimer>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "platform/dbcontrols.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/guard.h"
+#include "platform/sound.h"
+#include "platform/store/table.h"
+#include "support/testsupport.h"
+#include "workstation/acuite.h"
+#include "workstation/acuitearch.h"
+#include "workstation/atcds.h"
+#include "workstation/consultation.h"
+#include "workstation/forms.h"
+#include "workstation/kavio.h"
+#include "workstation/messageeditor.h"
+#include "workstation/practice.h"
+#include "workstation/presc.h"
+#include "workstation/startup.h"
+#include "workstation/statusbar.h"
+
+using platform::mrNo;
+using platform::mrYes;
+using store::Table;
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString kNo = QStringLiteral("N°Dossier");
+const QString kDate = QStringLiteral("\r\n06/03/2026\r\n\r\n"); // what "Oui" to the date question writes
+
+class Consultation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setProgramFolder(m_program.path());
+        platform::setWindowsFolder(m_program.path());
+        platform::SettingsKey::setFolder(m_keys.path());
+        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+        platform::Launcher::setRecording(true);
+        platform::setSoundRecording(true);
+        kavio::practice() = kavio::Practice();
+        addPatient("MARTIN", "Paul", 1, 1950, "12");
+        addPatient("PETIT", "Luc", 5, 2001, "3");
+        for (const char *word : {"Cornée claire", "atrophie", "Blépharite"})
+            addRow("LAF.DB", "Laf", word);
+        addRow("MOTIF.DB", "Motif", "Contrôle");
+        addRow("FO.DB", "Fo", "Papille normale");
+    }
+    void TearDown() override
+    {
+        m_ws.reset();
+        kavio::practice() = kavio::Practice();
+        platform::setProgramFolder(QString());
+        platform::setWindowsFolder(QString());
+        platform::SettingsKey::setFolder(QString());
+        platform::setClock(QDateTime());
+        platform::Launcher::setRecording(false);
+        platform::setSoundRecording(false);
+    }
+
+    static void addPatient(const char *nom, const char *prenom, double number, double year, const char *day)
+    {
+        Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        t.open();
+        t.insert();
+        t.setAsString(QStringLiteral("Nom"), QString::fromUtf8(nom));
+        t.setAsString(QStringLiteral("Prénom"), QString::fromUtf8(prenom));
+        t.setAsString(QStringLiteral("NomPrénom"), QString::fromUtf8(nom) + u' ' + QString::fromUtf8(prenom));
+        t.setAsFloat(kNo, number);
+        t.setAsFloat(QStringLiteral("Année"), year);
+        t.setAsString(QStringLiteral("Jour"), QString::fromUtf8(day));
+        t.setAsString(QStringLiteral("Mois"), QStringLiteral("4"));
+        t.post();
+    }
+    static void addRow(const char *table, const char *field, const char *value, double number = -1)
+    {
+        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
+        t.open();
+        t.insert();
+        if (number >= 0)
+            t.setAsFloat(kNo, number);
+        t.setAsString(QString::fromUtf8(field), QString::fromUtf8(value));
+        t.post();
+    }
+    static QString stored(const char *table, double number, const char *field)
+    {
+        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
+        t.open();
+        return t.locate(kNo, number) ? t.asString(QString::fromUtf8(field)) : QStringLiteral("<none>");
+    }
+    static QString consultation(double number = 1) { return stored("CONSULT.DB", number, "Consultation"); }
+
+    // The program's windows, the consultation opened on MARTIN Paul from the main window, the date
+    // question answered.
+    Tconsultation *open(int answer = mrYes)
+    {
+        m_ws = std::make_unique<kavio::Workstation>();
+        m_ws->create();
+        k = m_ws->mainWindow();
+        k->show();
+        activate(k);
+        c = kavio::forms().consultation;
+        m_dialogs.answer(answer);
+        k->BitBtn7Click();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(c));
+        settle();
+        return c;
+    }
+    static void activate(QWidget *w)
+    {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    QToolButton *button(const char *name) const { return c->findChild<QToolButton *>(QString::fromUtf8(name)); }
+    QAction *menuItem(QMenu *menu, const QString &caption) const
+    {
+        for (QAction *a : menu->actions())
+            if (a->text() == caption)
+                return a;
+        ADD_FAILURE() << caption.toStdString();
+        return nullptr;
+    }
+    QAction *mainItem(const QString &caption) const
+    {
+        for (QAction *top : c->menuBar()->actions())
+            if (top->menu())
+                for (QAction *a : top->menu()->actions())
+                    if (a->text() == caption)
+                        return a;
+        ADD_FAILURE() << caption.toStdString();
+        return nullptr;
+    }
+    static void doubleClickRow(QListWidget *list, int row)
+    {
+        const QRect r = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static int row(QListWidget *list, const char *text)
+    {
+        const auto found = list->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+        return found.isEmpty() ? -1 : list->row(found.first());
+    }
+
+    testing_kavio::Practice m_practice;
+    QTemporaryDir m_program;
+    QTemporaryDir m_keys;
+    platform::ScriptedDialogs m_dialogs;
+    std::unique_ptr<kavio::Workstation> m_ws;
+    TKavio *k = nullptr;
+    Tconsultation *c = nullptr;
+};
+
+TEST_F(Consultation, EachCommandAppendsItsLine)
+{
+    open();
+    ASSERT_EQ(consultation(), kDate);
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        const char *line;
+    } cases[] = {
+        {"Rien à signaler", [&] { button("IEButton1")->click(); }, "Laf:RAS\rToc:Nle\rFo:RAS"},
+        {"&Idem", [&] { mainItem(QStringLiteral("&Idem"))->trigger(); }, "examen idem"},
+        {"couleurs normales", [&] { button("couleurnl")->click(); }, "Vision des Couleurs:Nle"},
+        {"couleurs anormales", [&] { button("couleuranl")->click(); }, "Vision des Couleurs:Anormale"},
+        {"à revoir", [&] { doubleClickRow(c->arevoir, row(c->arevoir, "1 an 1/2")); }, "A revoir dans:1 an 1/2"},
+        {"Toc droit", [&] { doubleClickRow(c->Tocdt, row(c->Tocdt, "16")); }, "Toc Dte:16"},
+        {"Toc gauche", [&] { doubleClickRow(c->Tocgche, row(c->Tocgche, "18")); }, "Toc Gche:18"},
+        {"motif par Espace",
+         [&] {
+             c->motif->setFocus();
+             c->motif->setCurrentRow(0);
+             QTest::keyClick(c->motif, Qt::Key_Space);
+         },
+         "Contrôle"},
+        {"laf par le menu",
+         [&] {
+             c->laf->setCurrentRow(row(c->laf, "Blépharite"));
+             mainItem(QStringLiteral("&Laf"))->trigger();
+         },
+         "Blépharite"},
+        {"fo par son cadre",
+         [&] {
+             c->fo->setCurrentRow(0);
+             QTest::mouseClick(c->fo->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
+         },
+         "Papille normale"},
+    };
+    QString expected = kDate;
+    for (const Case &k : cases) {
+        k.run();
+        expected += QString::fromUtf8(k.line) + QStringLiteral("\r\n");
+        EXPECT_EQ(consultation(), expected) << k.what;
+    }
+    EXPECT_TRUE(c->arevoir->selectedItems().isEmpty()) << "the choice is cleared after the append";
+    EXPECT_EQ(QApplication::focusWidget(), c->consul);
+
+    // The word lists show their rows in alphabetical order.
+    QStringList laf;
+    for (int i = 0; i < c->laf->count(); ++i)
+        laf << c->laf->item(i)->text();
+    EXPECT_EQ(laf, (QStringList{"atrophie", "Blépharite", "Cornée claire"}));
+
+    // "&Toc" appends both eyes; without a choice nothing is appended, but the click sounds.
+    c->Tocdt->setCurrentRow(0);
+    c->Tocgche->setCurrentRow(1);
+    QTest::mouseClick(c->GroupBox8, Qt::LeftButton, {}, QPoint(3, 3));
+    expected += QStringLiteral("Toc Dte:10\r\nToc Gche:12\r\n");
+    EXPECT_EQ(consultation(), expected);
+    QFile wav(m_program.path() + QStringLiteral("/clic.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.close();
+    platform::soundRecords().clear();
+    c->motif->clearSelection();
+    c->motifDblClick();
+    EXPECT_EQ(consultation(), expected);
+    EXPECT_EQ(platform::soundRecords().size(), 1);
+}
+
+TEST_F(Consultation, TheAcuitySummaryReadsThePatientsAcuityRow)
+{
+    open();
+    c->SpeedButton3Click();
+    EXPECT_EQ(consultation(), kDate) << "no acuity row: nothing appended";
+    EXPECT_EQ(stored("ACUITE.DB", 1, "Av1odt"), QStringLiteral("<none>")) << "and none created";
+
+    addRow("ACUITE.DB", "Av1odt", "10/10", 1);
+    c->SpeedButton3Click();
+    EXPECT_EQ(consultation(), kDate + QStringLiteral("AV Odt:10/10 corr.\r\n"));
+
+    Table a(QStringLiteral("kavio"), QStringLiteral("ACUITE.DB"));
+    a.open();
+    a.edit();
+    for (const auto &[f, v] : {std::pair{"Av2odt", "8/10"}, {"Av3odt", "9/10"}, {"Av1ogche", "7/10"},
+                               {"Av2ogche", "5/10"}, {"Av3ogche", "6/10"}})
+        a.setAsString(QString::fromUtf8(f), QString::fromUtf8(v));
+    a.post();
+    menuItem(c->PopupMenu1, QStringLiteral("AV"))->trigger();
+    EXPECT_EQ(consultation(), kDate + QStringLiteral("AV Odt:10/10 corr.\r\nAV Odt:10/10 corr.\r\nAV Odt:8/10 sc\r\n"
+                                                     "AV Odt:9/10 l*\r\nAV Ogche:7/10 corr.\r\nAV Ogche:5/10 sc\r\n"
+                                                     "AV Ogche:6/10 l*\r\n"));
+    c->close();
+    Table acuite(QStringLiteral("kavio"), QStringLiteral("ACUITE.DB"));
+    acuite.open();
+    EXPECT_EQ(acuite.recordCount(), 1);
+}
+
+TEST_F(Consultation, TheTextSearchFollowsItsLineRules)
+{
+    open(mrNo);
+    Table t(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+    t.open();
+    t.edit();
+    t.setAsString(QStringLiteral("Consultation"), QStringLiteral("Cataracte\r\nLaf:RAS\rToc:Nle\r\nsuivi cataracte\r\nCataracte OD"));
+    t.post();
+    c->Table2->refresh();
+    QTest::keyClick(c, Qt::Key_F3);
+    ASSERT_TRUE(c->FindDialog1->isVisible());
+    auto find = [&](const char *text) {
+        c->FindText->setText(QString::fromUtf8(text));
+        c->FindDialog1Find();
+        const QTextCursor cursor = c->consul->textCursor();
+        return cursor.hasSelection() ? cursor.block().blockNumber() : -1;
+    };
+    EXPECT_EQ(find("ras"), -1) << "letter case counts";
+    c->IEButton8Click();
+    EXPECT_EQ(find("Cataracte"), 4) << "the first line is not searched after the command";
+    EXPECT_EQ(c->consul->textCursor().selectedText(), QStringLiteral("Cataracte OD"));
+    c->IEButton8Click();
+    EXPECT_EQ(find("cataracte"), 3);
+    EXPECT_EQ(find("RAS"), 3) << "nothing further: the selection stays";
+    c->IEButton8Click();
+    EXPECT_EQ(find("RAS"), 1);
+}
+
+TEST_F(Consultation, ArchiveAppendAndViewer)
+{
+    open();
+    m_dialogs.answer(mrNo);
+    button("IEButton5")->click();
+    EXPECT_EQ(m_dialogs.shown.last().text, QStringLiteral("Voulez-vous ajouter le champ consultation aux archives?"));
+    EXPECT_EQ(consultation(), kDate);
+    EXPECT_EQ(stored("CONSARCH.DB", 1, "Archive"), QStringLiteral("<none>"));
+
+    m_dialogs.answer(mrYes);
+    mainItem(QStringLiteral("Aj&out"))->trigger();
+    EXPECT_EQ(stored("CONSARCH.DB", 1, "Archive"), QStringLiteral("\r\n06/03/2026\r\n\r\n"));
+    EXPECT_EQ(stored("CONSARCH.DB", 1, "NomPrénom"), QStringLiteral("MARTIN Paul"));
+    EXPECT_EQ(consultation(), QString());
+    EXPECT_EQ(c->consul->toPlainText(), QString());
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        shown = kavio::forms().acuitearch->acuarch->toPlainText();
+        kavio::forms().acuitearch->close();
+    });
+    button("IEButton4")->click();
+    EXPECT_EQ(shown, QStringLiteral("\n06/03/2026\n\n"));
+    EXPECT_EQ(kavio::forms().acuitearch->windowTitle(), QStringLiteral("Archive Consultation"));
+}
+
+TEST_F(Consultation, OpenersHandTheirWindowsThePatient)
+{
+    open();
+    menuItem(c->PopupMenu1, QStringLiteral("&Acuité Visuelle"))->trigger();
+    Tacuite *a = kavio::forms().acuite;
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->patientContext, (kavio::PatientContext{"1", "MARTIN Paul"}));
+    EXPECT_EQ(a->age, QStringLiteral("76"));
+    EXPECT_EQ(a->statusPanels[1], QStringLiteral("Age: 76"));
+
+    // The history window takes the name of the consultation row.
+    Table t(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+    t.open();
+    t.edit();
+    t.setAsString(QStringLiteral("Nomprénom"), QStringLiteral("MARTIN Paul (ancien)"));
+    t.post();
+    c->Table2->refresh();
+    menuItem(c->PopupMenu1, QStringLiteral("A&ntécédents"))->trigger();
+    EXPECT_EQ(kavio::forms().atcds->patientContext, (kavio::PatientContext{"1", "MARTIN Paul (ancien)"}));
+    EXPECT_EQ(kavio::forms().atcds->statusPanels[0], QStringLiteral("Nom: MARTIN Paul (ancien)"));
+
+    // After a move in the main window the prescription opener hands the new patient's identity.
+    activate(k);
+    k->SpeedButton4Click(); // next file: PETIT Luc
+    EXPECT_EQ(c->patientContext, (kavio::PatientContext{"5", "PETIT Luc"}));
+    EXPECT_EQ(c->StatusBar1->panelText(0), QStringLiteral("Nom: PETIT Luc"));
+    EXPECT_EQ(c->StatusBar1->panelText(1), QStringLiteral("Age: 25"));
+    m_dialogs.answer(mrNo);
+    activate(c);
+    settle();
+    menuItem(c->PopupMenu1, QStringLiteral("&Prescription"))->trigger();
+    EXPECT_EQ(kavio::forms().presc->patientContext.fileNumber, QStringLiteral("5"));
+    EXPECT_EQ(kavio::forms().frmMessageEditor->identity.surname, QStringLiteral("PETIT"));
+    EXPECT_EQ(kavio::forms().frmMessageEditor->identity.birthDate, QStringLiteral("03/04/01"));
+}
+
+TEST_F(Consultation, QuittingTheProgramKeepsTypedText)
+{
+    open(mrNo);
+    c->consul->setFocus();
+    QTest::keyClicks(c->consul, QStringLiteral("Patient vu"));
+    EXPECT_EQ(consultation(), QString()) << "not stored yet";
+    m_dialogs.answer(mrYes); // "Quitter Kavio 2012?"
+    k->close();
+    EXPECT_EQ(consultation(), QStringLiteral("Patient vu"));
+}
+
+TEST_F(Consultation, DrawingsAndHelpGoToTheDesktop)
+{
+    kavio::practice().copies.consultation.drawingProgram = QStringLiteral("/usr/bin/kolourpaint");
+    open();
+    button("IEButton9")->click();
+    button("IEButton10")->click();
+    QTest::keyClick(c, Qt::Key_F1);
+    const QList<platform::LaunchRecord> &r = platform::Launcher::records();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].arguments, QStringList{m_program.path() + QStringLiteral("/fo/fo.bmp")});
+    EXPECT_EQ(r[1].arguments, QStringList{m_program.path() + QStringLiteral("/cornee/cornee.bmp")});
+    EXPECT_EQ(r[2].kind, QStringLiteral("help"));
+}
+
+TEST(ConsultationStartup, TheWindowsTablesFollowTheTwoStartupRules)
+{
+    platform::ScriptedDialogs dialogs;
+    platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
+    {
+        testing_kavio::Practice practice;
+        practice.execSql(QStringLiteral("kavio"), QStringLiteral("DROP TABLE \"LAF\""));
+        Tconsultation w;
+        EXPECT_EQ(dialogs.errors().size(), 1) << "the word list's error, and start-up goes on";
+        EXPECT_EQ(w.laf->count(), 0);
+        EXPECT_EQ(w.fo->count(), 0) << "the rest of the creation handler is skipped";
+    }
+    {
+        testing_kavio::Practice practice;
+        practice.execSql(QStringLiteral("kavio"), QStringLiteral("DROP TABLE \"CONSULT\""));
+        EXPECT_THROW(Tconsultation w, platform::ProgramEnded);
+    }
+    platform::setTerminateHandler({});
+}
+
+} // namespace
