@@ -176,7 +176,7 @@ void Tconsultation::buildLists(QWidget *client)
          &Tconsultation::lafDblClick, true, true, true},
         {&fo, "fo", "&Fond d'Oeil", "Aspect du Fo (Double-Click ou Espace)", {638, 54, 160, 220}, WordList::Fo,
          &Tconsultation::foDblClick, true, true, true},
-        {&arevoir, "arevoir", "&A Revoir :", "prochain rendez-vous (Double-Click ou Espace)", {718, 276, 80, 222},
+        {&arevoir, "arevoir", "&A Revoir :", "prochain rendez-vous (Double-Click ou Espace)", {726, 276, 72, 222},
          WordList::Arevoir, &Tconsultation::arevoirDblClick, true, false, false},
     };
     for (const ListDef &d : defs) {
@@ -199,7 +199,7 @@ void Tconsultation::buildLists(QWidget *client)
 
     GroupBox8 = new QGroupBox(QStringLiteral("&Toc"), client);
     GroupBox8->setObjectName(QStringLiteral("GroupBox8"));
-    GroupBox8->setGeometry(638, 276, 78, 222);
+    GroupBox8->setGeometry(638, 276, 86, 222);
     GroupBox8->installEventFilter(this);
     auto *tocLayout = new QHBoxLayout(GroupBox8);
     tocLayout->setContentsMargins(2, 4, 2, 2);
@@ -210,6 +210,7 @@ void Tconsultation::buildLists(QWidget *client)
         list->setToolTip(QStringLiteral("Dbleclick"));
         list->setAccessibleName(toc == &Tocdt ? QStringLiteral("Toc droit") : QStringLiteral("Toc gauche"));
         list->setFocusPolicy(Qt::ClickFocus);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->addItems(kavio::consult::tocItems());
         list->viewport()->installEventFilter(this);
         tocLayout->addWidget(list);
@@ -592,6 +593,16 @@ void Tconsultation::FormClick()
     for (QListWidget *list : {motif, laf, fo, arevoir})
         list->clearSelection();
     consul->setFocus(Qt::OtherFocusReason);
+}
+
+void Tconsultation::showEvent(QShowEvent *event)
+{
+    ClinicalFrame::showEvent(event);
+    if (!m_placed && parentWidget()) {
+        // Centred on the main window at its first showing.
+        m_placed = true;
+        move(parentWidget()->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
 }
 
 void Tconsultation::contextMenuEvent(QContextMenuEvent *event)

@@ -92,6 +92,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildLists(QWidget *client);
@@ -111,4 +112,5 @@ private:
     void openPatientWindow(Window *window, int kind, const kavio::PatientContext &context);
 
     QList<QGroupBox *> m_listGroups;
+    bool m_placed = false;
 };

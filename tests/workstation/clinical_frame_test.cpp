@@ -206,6 +206,10 @@ TEST_F(Frame, TheRealQuestionAnsweredNoIsNotAskedAgainWhenItGivesTheActivationBa
             return;
         last = modal;
         ++shown;
+        // Neither Escape nor the close box dismisses the question.
+        QTest::keyClick(modal, Qt::Key_Escape);
+        modal->close();
+        EXPECT_TRUE(modal->isVisible());
         for (QPushButton *b : modal->findChildren<QPushButton *>())
             if (b->text() == QStringLiteral("&Non"))
                 b->click();

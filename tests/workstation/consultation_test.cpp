@@ -402,6 +402,13 @@ TEST(ConsultationStartup, TheWindowsTablesFollowTheTwoStartupRules)
     }
     {
         testing_kavio::Practice practice;
+        Tconsultation w;
+        EXPECT_EQ(w.fo->count(), 0) << "an empty word list shows no blank entry";
+        EXPECT_EQ(w.arevoir->count(), 11);
+        EXPECT_EQ(w.Tocdt->count(), 17);
+    }
+    {
+        testing_kavio::Practice practice;
         practice.execSql(QStringLiteral("kavio"), QStringLiteral("DROP TABLE \"CONSULT\""));
         EXPECT_THROW(Tconsultation w, platform::ProgramEnded);
     }
