@@ -16,6 +16,7 @@
 #include "platform/guard.h"
 #include "platform/memolines.h"
 #include "platform/sound.h"
+#include "platform/store/engine.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
 #include "statusbar.h"
@@ -144,7 +145,11 @@ bool FindOrCreatePatientRow(store::Table &table, const PatientContext &context)
     table.setValue(kNo, fileNumberValue(context.fileNumber));
     table.setAsString(QStringLiteral("Nomprénom"), context.name);
     try {
+        // In a savepoint of its own, so that a refused insert leaves a surrounding transaction
+        // usable on every engine.
+        store::Transaction insert(table.aliasName());
         table.post();
+        insert.commit();
     } catch (const store::EngineError &) {
         // Another window or program made the row meanwhile: take it.
         table.cancel();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "platform/clipboard.h"
@@ -265,28 +266,6 @@ TEST_F(Frame, AnEmptyContextBindsNoRowAsksNothingAndWritesNothing)
     EXPECT_FALSE(w.memo->isReadOnly());
 }
 
-TEST_F(Frame, FindOrCreateMakesOneRowWhenTwoWindowsCreateItAtTheSameMoment)
-{
-    Table first(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
-    Table second(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
-    const kavio::PatientContext patient{QStringLiteral("42"), QStringLiteral("MARTIN Paul")};
-    // The second window creates the row between the first one's seek and its insert.
-    bool raced = false;
-    QObject::connect(&first, &Table::stateChanged, [&] {
-        if (first.state() == Table::State::Insert && !raced) {
-            raced = true;
-            EXPECT_TRUE(kavio::FindOrCreatePatientRow(second, patient));
-        }
-    });
-    EXPECT_FALSE(kavio::FindOrCreatePatientRow(first, patient)) << "the first window takes the second's row";
-    EXPECT_TRUE(raced);
-    EXPECT_EQ(rows("CONSULT.DB"), 1);
-    EXPECT_EQ(first.rowId(), second.rowId());
-    EXPECT_EQ(first.asString(QStringLiteral("Nomprénom")), QStringLiteral("MARTIN Paul"));
-    EXPECT_FALSE(kavio::FindOrCreatePatientRow(first, patient));
-    EXPECT_EQ(rows("CONSULT.DB"), 1);
-}
-
 TEST_F(Frame, CloseStoresOnlyAPendingChangeOfThePatientsOwnRow)
 {
     setStored("CONSULT.DB", 12, "Consultation", QStringLiteral("\r\n06/03/2026\r\n\r\n"));
@@ -349,6 +328,45 @@ TEST_F(Frame, HelpSoundAndLaunchesGoThroughTheDesktopServices)
     kavio::clic();
     EXPECT_EQ(platform::soundRecords(), QStringList{wav.fileName()});
 }
+
+class FindOrCreate : public ::testing::TestWithParam<DbEngine> {};
+
+// Also inside a transaction (the archive append), where the refused insert must not spoil it.
+TEST_P(FindOrCreate, MakesOneRowWhenTwoWindowsCreateItAtTheSameMoment)
+{
+    KAVIO_REQUIRE_ENGINE(GetParam());
+    testing_kavio::Practice practice(GetParam());
+    for (const bool inTransaction : {false, true}) {
+        std::optional<store::Transaction> transaction;
+        if (inTransaction)
+            transaction.emplace(QStringLiteral("kavio"));
+        Table first(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+        Table second(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+        const kavio::PatientContext patient{inTransaction ? QStringLiteral("43") : QStringLiteral("42"),
+                                            QStringLiteral("MARTIN Paul")};
+        // The second window creates the row between the first one's seek and its insert.
+        bool raced = false;
+        QObject::connect(&first, &Table::stateChanged, [&] {
+            if (first.state() == Table::State::Insert && !raced) {
+                raced = true;
+                EXPECT_TRUE(kavio::FindOrCreatePatientRow(second, patient));
+            }
+        });
+        EXPECT_FALSE(kavio::FindOrCreatePatientRow(first, patient)) << "the first window takes the second's row";
+        EXPECT_TRUE(raced);
+        EXPECT_EQ(first.recordCount(), inTransaction ? 2 : 1);
+        EXPECT_EQ(first.rowId(), second.rowId());
+        EXPECT_EQ(first.asString(QStringLiteral("Nomprénom")), QStringLiteral("MARTIN Paul"));
+        EXPECT_FALSE(kavio::FindOrCreatePatientRow(first, patient));
+        if (transaction)
+            transaction->commit();
+    }
+    Table all(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+    all.open();
+    EXPECT_EQ(all.recordCount(), 2) << "one row for each of the two file numbers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FindOrCreate, testing_kavio::allEngines(), testing_kavio::engineParamName);
 
 // ---------------------------------------------------------------- lines and archives
 
