@@ -1,5 +1,7 @@
 #include "textfile.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,18 @@ QByteArray encodeWindows1252(const QString &text)
         out.append(mapped);
     }
     return out;
+}
+
+qsizetype firstOutsideWindows1252(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u <= 0xFF && !(u >= 0x80 && u < 0xA0 && kHigh[u - 0x80] != 0))
+            continue;
+        if (std::find(std::begin(kHigh), std::end(kHigh), u) == std::end(kHigh))
+            return i;
+    }
+    return -1;
 }
 
 QString decodeTextFile(const QByteArray &bytes)

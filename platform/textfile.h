@@ -9,6 +9,8 @@ namespace platform {
 // UTF-8 byte-order mark and is valid UTF-8 is read as UTF-8.
 QString decodeWindows1252(const QByteArray &bytes);
 QByteArray encodeWindows1252(const QString &text); // characters outside the code page become '?'
+// The position of the first character the code page cannot hold, or -1.
+qsizetype firstOutsideWindows1252(const QString &text);
 QString decodeTextFile(const QByteArray &bytes);
 
 // Whole-file helpers; lines are split on CR LF, LF or CR and written with CR LF.

@@ -1,0 +1,142 @@
+#include "apicrypt_exchange.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/library.h"
+#include "platform/textfile.h"
+#include "settings.h"
+
+namespace {
+
+// The library's export: the plain file, the identifier, the program folder with its trailing
+// separator, three texts left null and 0. The result tells nothing the program uses.
+using EncipherFunction = int (*)(const char *, const char *, const char *, const char *, const char *, const char *,
+                                 int);
+
+const QString kInputName = QStringLiteral("cryptage.txt");
+
+} // namespace
+
+const char *const ApicryptExchange::kExport = "APICcrypter2";
+
+ApicryptExchange::ApicryptExchange(QObject *parent) : QObject(parent)
+{
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &ApicryptExchange::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &ApicryptExchange::Timer2Timer);
+}
+
+ApicryptExchange::~ApicryptExchange()
+{
+    reset();
+}
+
+QString ApicryptExchange::libraryPath()
+{
+    return platform::programFile(platform::nativeLibraryName(QStringLiteral("dllapi.dll")));
+}
+
+QString ApicryptExchange::inputPath() const
+{
+    return m_folder ? m_folder->filePath(kInputName) : QString();
+}
+
+bool ApicryptExchange::isRunning() const
+{
+    return Timer1->isActive() || Timer2->isActive();
+}
+
+void ApicryptExchange::reset()
+{
+    Timer1->stop();
+    Timer2->stop();
+    m_folder.reset(); // removes the folder with whatever it holds
+    m_lastSize = -1;
+    m_lastModified = -1;
+}
+
+void ApicryptExchange::abandon(const QString &message)
+{
+    reset();
+    platform::Dialogs::current().showMessage(message);
+}
+
+bool ApicryptExchange::start(const QStringList &lines)
+{
+    reset();
+    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kavio-apicrypt-XXXXXX"));
+    QFile file(inputPath());
+    const QByteArray bytes = platform::encodeWindows1252(platform::joinLines(lines));
+    if (!m_folder->isValid() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
+        abandon(QStringLiteral("Le fichier d'échange d'Apicrypt ne peut pas être écrit"));
+        return false;
+    }
+    file.close();
+    Timer2->start();
+    return true;
+}
+
+void ApicryptExchange::Timer2Timer()
+{
+    const QString input = inputPath();
+    if (input.isEmpty() || !QFileInfo::exists(input))
+        return;
+    if (!QFileInfo(platform::programFile(QStringLiteral("clefs"))).isDir()) {
+        abandon(QStringLiteral("Le répertoire <Clefs> d'Apicrypt n'existe pas"));
+        return;
+    }
+    const QString identifier = platform::SettingsKey(workstation::kPracticeKeyName).read(QStringLiteral("Apicrypt"));
+    if (identifier.isEmpty()) {
+        abandon(QStringLiteral("Il n'y a pas d'utilisateur enregistré pour Apicrypt"));
+        return;
+    }
+    QString error;
+    auto encipher = reinterpret_cast<EncipherFunction>(platform::loadLibraryFunction(libraryPath(), kExport, &error));
+    if (!encipher) {
+        abandon(error);
+        return;
+    }
+    Timer2->stop();
+    const QByteArray path = QFile::encodeName(input);
+    const QByteArray id = platform::encodeWindows1252(identifier);
+    const QByteArray programFolder = QFile::encodeName(platform::programFolder() + u'/');
+    encipher(path.constData(), id.constData(), programFolder.constData(), nullptr, nullptr, nullptr, 0);
+    Timer1->start();
+}
+
+void ApicryptExchange::Timer1Timer()
+{
+    const QFileInfo output(inputPath() + QStringLiteral(".api"));
+    if (!output.isFile())
+        return;
+    // Read only once the library has finished writing: the same size and time on two ticks.
+    const qint64 size = output.size();
+    const qint64 modified = output.lastModified().toMSecsSinceEpoch();
+    if (size != m_lastSize || modified != m_lastModified) {
+        m_lastSize = size;
+        m_lastModified = modified;
+        return;
+    }
+    QString text;
+    const bool read = platform::readTextFile(output.filePath(), &text);
+    reset();
+    if (!read) {
+        platform::Dialogs::current().showMessage(QStringLiteral("Le message chiffré ne peut pas être lu"));
+        return;
+    }
+    Q_EMIT enciphered(platform::splitLines(text));
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QTemporaryDir;
+class QTimer;
+
+// The exchange with the outside encipher library: the plain report is handed over as a file,
+// the library is called, and the enciphered file it writes beside that one is read back.
+class ApicryptExchange : public QObject {
+    Q_OBJECT
+public:
+    explicit ApicryptExchange(QObject *parent = nullptr);
+    ~ApicryptExchange() override;
+
+    // The library beside the program ("dllapi.dll" with this system's suffix) and its export.
+    static QString libraryPath();
+    static const char *const kExport;
+
+    // Drops any earlier exchange, saves the lines as cryptage.txt in a folder of its own that
+    // only this user can enter, and starts the call timer. False after a message when the file
+    // cannot be written.
+    bool start(const QStringList &lines);
+    // Stops both timers and deletes the exchange files and their folder.
+    void reset();
+    bool isRunning() const;
+    // The plain file handed to the library; its enciphered file is the same name + ".api".
+    QString inputPath() const;
+
+    QTimer *Timer1 = nullptr; // waits for the enciphered file
+    QTimer *Timer2 = nullptr; // makes the call
+
+Q_SIGNALS:
+    // The enciphered file was read; the exchange files are gone.
+    void enciphered(const QStringList &lines);
+
+private:
+    void Timer2Timer();
+    void Timer1Timer();
+    void abandon(const QString &message);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    qint64 m_lastSize = -1;
+    qint64 m_lastModified = -1;
+};
