@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpq-dev libcurl4-openssl-dev
   fonts-liberation fonts-liberation2
-  python3-aiosmtpd poppler-utils
+  python3-aiosmtpd openssl poppler-utils
   postgresql cups-daemon cups-client cups-filters printer-driver-cups-pdf ghostscript xvfb xauth imagemagick xdotool fonts-font-awesome
 )
 missing=()

@@ -256,6 +256,12 @@ void TfrmMessageEditor::receiveReport(const kavio::HprimHandOff &handOff)
 
 void TfrmMessageEditor::showEvent(QShowEvent *event)
 {
+    if (!m_placed && parentWidget()) {
+        // Centred on the main window at its first showing.
+        m_placed = true;
+        const QRect main = parentWidget()->window()->frameGeometry();
+        move(main.center() - QPoint(width() / 2, height() / 2));
+    }
     crypt->setChecked(messaging.cryptage == QLatin1String("oui"));
     QWidget::showEvent(event);
 }

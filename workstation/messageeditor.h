@@ -103,6 +103,7 @@ private:
     ApicryptExchange *m_exchange = nullptr;
     Tajout *m_entry = nullptr;
     std::unique_ptr<Tajout> m_ownEntry;
+    bool m_placed = false;
     int m_handOff = 0;       // counts the hand-offs
     int m_encipheredFor = -1; // the hand-off whose enciphered text Memo2 holds
 };

@@ -435,7 +435,10 @@ TEST_F(MessageEditor, CancelAndANewHandOffStopTheExchangeAndForgetTheReport)
     QString input = editor->exchange()->inputPath();
     EXPECT_TRUE(editor->exchange()->Timer2->isActive());
     EXPECT_TRUE(QFile::exists(input));
-    editor->bbtnCancel->click();
+    editor->activateWindow();
+    QTRY_VERIFY(editor->isActiveWindow());
+    QTest::keyClick(editor->Memo1, Qt::Key_Escape); // the Cancel button
+
     EXPECT_FALSE(editor->exchange()->isRunning());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(input).path()));
     EXPECT_FALSE(editor->isVisible());
