@@ -93,6 +93,12 @@ QByteArray composeMail(const OutgoingMail &m)
     if (hasLineBreak(m.subject))
         throw platform::Error(QStringLiteral("Le champ « Objet: » contient un retour à la ligne") + kRefused);
     for (qsizetype line = 0; line < m.body.size(); ++line) {
+        // Mail servers refuse a line longer than 998 characters.
+        if (m.body[line].size() > 998)
+            throw platform::Error(QStringLiteral("La ligne %1 du message dépasse 998 caractères : coupez-la avant "
+                                                 "l'envoi")
+                                      .arg(line + 1) +
+                                  kRefused);
         const qsizetype at = platform::firstOutsideWindows1252(m.body[line]);
         if (at >= 0)
             throw platform::Error(QStringLiteral("Le caractère « %1 » de la ligne %2 du message ne peut pas être "

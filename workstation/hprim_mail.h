@@ -25,7 +25,8 @@ struct OutgoingMail {
 
 // The message: headers, a blank line, the body's lines in Windows-1252 with CR LF. Throws
 // platform::Error with the French reason when a header value holds a line break, an address is
-// not exactly one address, or the body holds a character that Windows-1252 cannot hold.
+// not exactly one address, or the body holds a character that Windows-1252 cannot hold or a line
+// longer than mail allows (998 characters).
 QByteArray composeMail(const OutgoingMail &mail);
 
 } // namespace kavio::hprim

@@ -135,7 +135,7 @@ TEST(HprimMail, HeadersAreCheckedAndEncodedAndTheBodyIsWindows1252)
     mail.from = QStringLiteral("dr.roux@cabinet.example");
     mail.to = QStringLiteral("b.petit@confrere.example");
     mail.subject = QStringLiteral("Compte rendu d'examen médical — très long objet pour éprouver le découpage en mots");
-    mail.body = {QStringLiteral("Élodie"), QStringLiteral("."), QStringLiteral("€ 12")};
+    mail.body = {QStringLiteral("Élodie"), QStringLiteral("."), QStringLiteral("€ 12"), QString(998, u'x')};
     mail.date = QDateTime(QDate(2027, 3, 5), QTime(9, 30), Qt::OffsetFromUTC, 3600);
     const Parsed p = parse(hprim::composeMail(mail));
     EXPECT_EQ(p.value("From"), "dr.roux@cabinet.example");
@@ -148,7 +148,7 @@ TEST(HprimMail, HeadersAreCheckedAndEncodedAndTheBodyIsWindows1252)
     EXPECT_EQ(decodeHeader(p.value("Subject")), mail.subject);
     for (const QByteArray &line : p.value("Subject").split('\n'))
         EXPECT_LE(line.size(), 76) << line.constData();
-    EXPECT_EQ(p.body, QByteArray("\xC9lodie\r\n.\r\n\x80 12\r\n"));
+    EXPECT_EQ(p.body, QByteArray("\xC9lodie\r\n.\r\n\x80 12\r\n") + QByteArray(998, 'x') + "\r\n");
 
     mail.receiptTo = mail.from;
     EXPECT_EQ(parse(hprim::composeMail(mail)).value("Disposition-Notification-To"), "dr.roux@cabinet.example");
@@ -167,7 +167,9 @@ TEST(HprimMail, HeadersAreCheckedAndEncodedAndTheBodyIsWindows1252)
         {"no recipient", [](auto &m) { m.to.clear(); }, "une seule adresse"},
         {"a sender without domain", [](auto &m) { m.from = QStringLiteral("roux@"); }, "une seule adresse"},
         {"a character outside the code page", [](auto &m) { m.body << QStringLiteral("Ω = 3"); },
-         "Le caractère « Ω » de la ligne 4"},
+         "Le caractère « Ω » de la ligne 5"},
+        {"a line longer than mail allows", [](auto &m) { m.body.insert(1, QString(999, u'x')); },
+         "La ligne 2 du message dépasse 998 caractères"},
     };
     for (const Bad &b : bad) {
         hprim::OutgoingMail m = mail;
