@@ -109,7 +109,6 @@ TfrmMessageEditor::TfrmMessageEditor(QWidget *parent)
     lblLink->setObjectName(QStringLiteral("lblLink"));
     lblLink->setTextFormat(Qt::PlainText);
     lblLink->setWordWrap(true);
-    setTextColour(lblLink, Qt::red);
     lblLink->setStyleSheet(QStringLiteral("color: red"));
     auto *address = new QGroupBox(QStringLiteral("&Adresse"), this);
     auto *grid = new QGridLayout(address);
