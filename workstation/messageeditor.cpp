@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -349,11 +350,17 @@ void TfrmMessageEditor::BitBtn1Click()
     const kavio::hprim::ReportParties parties{identity, messaging.email, edtTo->text(), exp1->text(), residence, ville};
     setMemoLines(Memo1, kavio::hprim::appendReport(memoLines(Memo1), parties, platform::today(), reportText));
     bbtnOk->setEnabled(true);
-    if (crypt->isChecked() && QFileInfo::exists(ApicryptExchange::libraryPath())) {
-        Memo2->clear();
-        m_encipheredFor = -1;
+    if (!crypt->isChecked())
+        return;
+    Memo2->clear();
+    m_encipheredFor = -1;
+    if (QFileInfo::exists(ApicryptExchange::libraryPath()))
         m_exchange->start(memoLines(Memo1));
-    }
+    else
+        platform::Dialogs::current().showMessage(
+            QStringLiteral("La bibliothèque de chiffrement %1 est introuvable : le message ne peut pas être chiffré")
+                .arg(QDir::toNativeSeparators(ApicryptExchange::libraryPath())),
+            this);
 }
 
 void TfrmMessageEditor::bbtnCancelClick()

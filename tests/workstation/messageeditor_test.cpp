@@ -416,10 +416,13 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
         EXPECT_EQ(server.connections(), 0);
     }
 
-    // No library beside the program: the text is built and nothing is handed over.
+    // No library beside the program: the text is built, nothing is handed over, and the doctor is told.
     QFile::remove(ApicryptExchange::libraryPath());
     dialogs.clear();
     prepare();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("La bibliothèque de chiffrement %1 est introuvable : le "
+                                                          "message ne peut pas être chiffré")
+                                               .arg(ApicryptExchange::libraryPath())});
     EXPECT_FALSE(editor->exchange()->isRunning());
     EXPECT_TRUE(editor->exchange()->inputPath().isEmpty());
     EXPECT_TRUE(editor->Memo1->toPlainText().endsWith(QStringLiteral("****FIN FICHIER****")));
