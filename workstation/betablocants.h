@@ -1,9 +1,98 @@
 #pragma once
+#include <QAbstractTableModel>
 #include <QDialog>
+#include <memory>
 
-// The list editor: created hidden at start-up; its controls come with its own commands.
+class QTableView;
+class QToolButton;
+class QPushButton;
+namespace store {
+class Table;
+}
+
+namespace kavio {
+
+// The rows of a list table as a grid model over the store's cursor: rows are read where the view
+// asks for them through a second cursor in the same order (nothing is copied whole), and cells are
+// edited on the table itself. Every field of the table is a column, in its declared order.
+class ListGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ListGridModel(store::Table *table, QObject *parent = nullptr);
+    ~ListGridModel() override;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // The table's current row in the grid (-1 without one).
+    int currentRow() const;
+    // Moves the table to a row of the grid.
+    void moveTo(int row);
+    // Reads the table's rows, fields and state again.
+    void reset();
+
+private:
+    bool seekLister(int row) const; // puts the reading cursor on a row
+    bool isInsertRow(int row) const;
+
+    store::Table *m_table;
+    mutable std::unique_ptr<store::Table> m_lister;
+    mutable int m_listerRow = -1;
+    QStringList m_fields;
+    int m_count = 0;
+};
+
+} // namespace kavio
+
+// The list editor: a grid that edits whichever word or drug list its opener names.
 class Tbetablocants : public QDialog {
     Q_OBJECT
 public:
-    explicit Tbetablocants(QWidget *parent = nullptr) : QDialog(parent, Qt::Dialog) { setObjectName(QStringLiteral("betablocants")); }
+    explicit Tbetablocants(QWidget *parent = nullptr);
+    ~Tbetablocants() override;
+
+    // Shows the editor modally on one list table: its left and width, the table, the caption. The
+    // table is one of the practice's word and drug lists (any other name is refused). True when
+    // the editor closed with OK.
+    bool openOn(const QString &tableName, const QString &caption, int left, int width);
+
+    // OK: the current row is stored, the table closed, the editor closes.
+    void BitBtn1Click();
+    void reject() override;
+
+    store::Table *Table1 = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QWidget *DBNavigator = nullptr;
+    QToolButton *insertButton = nullptr;
+    QToolButton *deleteButton = nullptr;
+    QToolButton *editButton = nullptr;
+    QToolButton *postButton = nullptr;
+    QToolButton *cancelButton = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    kavio::ListGridModel *model() const { return m_model; }
+
+    // The list tables the editor may be pointed to.
+    static bool isEditableList(const QString &tableName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void updateNavigator();
+    void syncSelection();
+
+    kavio::ListGridModel *m_model = nullptr;
+    bool m_shownOnce = false;
+    bool m_syncing = false;
 };
+
+namespace kavio {
+// The openers' protocol: the editor is placed and pointed to the table, shown modally, and the
+// opener's list is loaded again when it returns (whatever the editor's result).
+void openListEditor(const QString &tableName, const QString &caption, int left, int width);
+} // namespace kavio

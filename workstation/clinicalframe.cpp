@@ -120,7 +120,8 @@ const ClinicalConfig &clinicalConfig(ClinicalKind kind)
         {QStringLiteral("ANTE.DB"), QString(), {QStringLiteral("ANTE.DB")}, {}, QString(), QString(), Q::None, false,
          QStringLiteral("Nom: ")},
         // treatments
-        {QStringLiteral("TTT.DB"), QString(), {}, {}, QString(), QString(), Q::None, false, QStringLiteral("Nom: ")},
+        {QStringLiteral("TTT.DB"), QString(), {QStringLiteral("TTT.DB")}, {QStringLiteral("TTT.DB")}, QString(), QString(),
+         Q::None, false, QStringLiteral("Nom: ")},
     };
     return configs[int(kind)];
 }

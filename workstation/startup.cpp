@@ -12,6 +12,7 @@
 #include "consultation.h"
 #include "cornee.h"
 #include "courrier.h"
+#include "dirscan.h"
 #include "forms.h"
 #include "imprime.h"
 #include "lentilles.h"
@@ -63,6 +64,9 @@ void Workstation::create()
         // would add to every caption).
         platform::Dialogs::setApplicationTitle(QStringLiteral("Kavio 2007"));
         QApplication::setWindowIcon(QIcon(artwork::animationFrame(0)));
+
+        // The clinical windows list the practice's own tools in their "&Utilitaires" menu.
+        setUtilitiesFiller(fillUtilitiesMenu);
 
         Forms &f = forms();
         auto add = [this](auto *window) {
