@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "consultation.h"
 #include "forms.h"
 #include "platform/dbcontrols.h"
 #include "platform/errors.h"
@@ -224,6 +225,14 @@ void openListEditor(const QString &tableName, const QString &caption, int left, 
 {
     if (Tbetablocants *editor = forms().betablocants)
         editor->openOn(tableName, caption, left, width);
+}
+
+void installListEditorOpeners()
+{
+    // The consultation's lists open the editor at their own place.
+    Tconsultation::setListEditor([](const QString &tableName, const QString &caption) {
+        openListEditor(tableName, caption, 237, 354);
+    });
 }
 
 } // namespace kavio

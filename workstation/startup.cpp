@@ -67,6 +67,7 @@ void Workstation::create()
 
         // The clinical windows list the practice's own tools in their "&Utilitaires" menu.
         setUtilitiesFiller(fillUtilitiesMenu);
+        installListEditorOpeners();
 
         Forms &f = forms();
         auto add = [this](auto *window) {

@@ -21,6 +21,8 @@
 #include "workstation/atcds.h"
 #include "workstation/betablocants.h"
 #include "workstation/clinicalframe.h"
+#include "workstation/consultation.h"
+#include <QListWidget>
 #include "workstation/dirscan.h"
 #include "workstation/forms.h"
 #include "workstation/traitement.h"
@@ -307,6 +309,33 @@ TEST_F(ListEditor, TheHistoryMenuOpensTheEditorAndItsListShowsTheNewWordAtOnce)
     for (int i = 0; i < atcds.Motsmed()->count(); ++i)
         entries << atcds.Motsmed()->itemText(i);
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Asthme"), QStringLiteral("Diabète"), QStringLiteral("HTA")}));
+}
+
+TEST_F(ListEditor, TheConsultationsListsOpenTheEditorAtTheirPlaceAndShowTheNewWord)
+{
+    kavio::installListEditorOpeners();
+    Tconsultation consultation;
+    bool ran = false;
+    testing_kavio::ModalAnswerer answer([&](QWidget *w) {
+        auto *e = qobject_cast<Tbetablocants *>(w);
+        if (!e || ran)
+            return;
+        ran = true;
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("Laf"));
+        EXPECT_EQ(e->x(), 237);
+        EXPECT_EQ(e->width(), 354);
+        e->insertButton->click();
+        QCoreApplication::processEvents();
+        typeInCell(*e, 2, 0, QStringLiteral("Chambre calme"));
+        e->BitBtn1->click();
+    });
+    consultation.Laf2Click();
+    ASSERT_TRUE(ran);
+    QStringList entries;
+    for (int i = 0; i < consultation.laf->count(); ++i)
+        entries << consultation.laf->item(i)->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Chambre calme"), QStringLiteral("Cornée claire"),
+                                    QStringLiteral("Cristallin clair")}));
 }
 
 // ---------------------------------------------------------------- the directory scanner
