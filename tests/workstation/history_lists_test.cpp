@@ -193,12 +193,13 @@ protected:
         delete editor;
         Windows::TearDown();
     }
-    // Runs the editor modally; `steps` works in it (through real key and mouse events), then OK.
-    void runEditor(const QString &table, const QString &caption, const std::function<void(Tbetablocants &)> &steps,
-                   bool ok = true)
+    // Answers the next editor that opens: `steps` works in it (through real key and mouse events),
+    // then OK (or its close box).
+    std::unique_ptr<testing_kavio::ModalAnswerer> answerEditor(bool &ran, std::function<void(Tbetablocants &)> steps,
+                                                               bool ok = true)
     {
-        bool ran = false;
-        testing_kavio::ModalAnswerer answer([&](QWidget *w) {
+        ran = false;
+        return std::make_unique<testing_kavio::ModalAnswerer>([&ran, steps, ok](QWidget *w) {
             auto *e = qobject_cast<Tbetablocants *>(w);
             if (!e || ran)
                 return;
@@ -209,6 +210,12 @@ protected:
             else
                 e->close();
         });
+    }
+    void runEditor(const QString &table, const QString &caption, const std::function<void(Tbetablocants &)> &steps,
+                   bool ok = true)
+    {
+        bool ran = false;
+        const auto answer = answerEditor(ran, steps, ok);
         kavio::openListEditor(table, caption, 237, 354);
         EXPECT_TRUE(ran);
     }
@@ -292,16 +299,11 @@ TEST_F(ListEditor, TheHistoryMenuOpensTheEditorAndItsListShowsTheNewWordAtOnce)
     QAction *item = atcds.AntcdentsMdicaux1;
     runEditor(QStringLiteral("Motsmed.db"), QString(), [&](Tbetablocants &) {}, false); // warm-up: close box
     bool ran = false;
-    testing_kavio::ModalAnswerer answer([&](QWidget *w) {
-        auto *e = qobject_cast<Tbetablocants *>(w);
-        if (!e || ran)
-            return;
-        ran = true;
-        EXPECT_EQ(e->windowTitle(), QStringLiteral("Antécédents Médicaux"));
-        e->insertButton->click();
+    const auto answer = answerEditor(ran, [&](Tbetablocants &e) {
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Antécédents Médicaux"));
+        e.insertButton->click();
         QCoreApplication::processEvents();
-        typeInCell(*e, 2, 0, QStringLiteral("Asthme"));
-        e->BitBtn1->click();
+        typeInCell(e, 2, 0, QStringLiteral("Asthme"));
     });
     item->trigger();
     ASSERT_TRUE(ran);
@@ -316,18 +318,13 @@ TEST_F(ListEditor, TheConsultationsListsOpenTheEditorAtTheirPlaceAndShowTheNewWo
     kavio::installListEditorOpeners();
     Tconsultation consultation;
     bool ran = false;
-    testing_kavio::ModalAnswerer answer([&](QWidget *w) {
-        auto *e = qobject_cast<Tbetablocants *>(w);
-        if (!e || ran)
-            return;
-        ran = true;
-        EXPECT_EQ(e->windowTitle(), QStringLiteral("Laf"));
-        EXPECT_EQ(e->x(), 237);
-        EXPECT_EQ(e->width(), 354);
-        e->insertButton->click();
+    const auto answer = answerEditor(ran, [&](Tbetablocants &e) {
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Laf"));
+        EXPECT_EQ(e.x(), 237);
+        EXPECT_EQ(e.width(), 354);
+        e.insertButton->click();
         QCoreApplication::processEvents();
-        typeInCell(*e, 2, 0, QStringLiteral("Chambre calme"));
-        e->BitBtn1->click();
+        typeInCell(e, 2, 0, QStringLiteral("Chambre calme"));
     });
     consultation.Laf2Click();
     ASSERT_TRUE(ran);
