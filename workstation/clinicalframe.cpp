@@ -185,7 +185,7 @@ platform::TaskDialogSpec todayDateQuestion(QWidget *parent)
     spec.instruction = QStringLiteral("Date du jour ?");
     spec.content = QStringLiteral("Cliquez sur 'Oui' pour ajouter la date en cours");
     spec.expandedText = QStringLiteral("Rajoute automatiquement la date du jour.");
-    spec.footer = QStringLiteral("<a href=\"aide\">Aide de Kavio</a>");
+    spec.footer = QStringLiteral("Kavio 2006 - dossier médical du cabinet d'ophtalmologie");
     spec.mainIcon = platform::TaskIcon::Question;
     spec.footerIcon = platform::TaskIcon::Shield;
     spec.buttons = {platform::mrYes, platform::mrNo};
