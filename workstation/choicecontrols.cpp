@@ -1,0 +1,113 @@
+#include "choicecontrols.h"
+
+#include <QButtonGroup>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kavio {
+
+ChoiceList::ChoiceList(const QString &name, const QStringList &items, QWidget *parent) : QListWidget(parent)
+{
+    setObjectName(name);
+    setAccessibleName(name);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    addItems(items);
+    clearChoice();
+}
+
+int ChoiceList::itemIndex() const
+{
+    const QList<QListWidgetItem *> chosenItems = selectedItems();
+    return chosenItems.isEmpty() ? -1 : row(chosenItems.first());
+}
+
+QString ChoiceList::chosen() const
+{
+    const int index = itemIndex();
+    return index < 0 ? QString() : item(index)->text();
+}
+
+void ChoiceList::setItemIndex(int index)
+{
+    if (index < 0 || index >= count()) {
+        clearChoice();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+}
+
+bool ChoiceList::choose(const QString &text)
+{
+    const QList<QListWidgetItem *> found = findItems(text, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    setItemIndex(row(found.first()));
+    return true;
+}
+
+void ChoiceList::clearChoice()
+{
+    clearSelection();
+    setCurrentRow(-1, QItemSelectionModel::Clear);
+}
+
+void ChoiceList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+ChoiceGroup::ChoiceGroup(const QString &name, const QString &caption, const QStringList &items, QWidget *parent)
+    : QGroupBox(caption, parent), m_group(new QButtonGroup(this))
+{
+    setObjectName(name);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(0);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], this);
+        b->setObjectName(name + QString::number(i));
+        m_group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, [this] { Q_EMIT clicked(); });
+}
+
+int ChoiceGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+QString ChoiceGroup::chosen() const
+{
+    const int index = itemIndex();
+    return index < 0 ? QString() : m_group->button(index)->text();
+}
+
+void ChoiceGroup::setItemIndex(int index)
+{
+    if (QAbstractButton *b = m_group->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked: clearing takes the exclusivity off a moment.
+    m_group->setExclusive(false);
+    for (QAbstractButton *b : m_group->buttons())
+        b->setChecked(false);
+    m_group->setExclusive(true);
+}
+
+QRadioButton *ChoiceGroup::button(int index) const
+{
+    return qobject_cast<QRadioButton *>(m_group->button(index));
+}
+
+int ChoiceGroup::count() const
+{
+    return int(m_group->buttons().size());
+}
+
+} // namespace kavio

@@ -1,0 +1,48 @@
+#pragma once
+#include <QGroupBox>
+#include <QListWidget>
+#include <QStringList>
+
+class QButtonGroup;
+class QRadioButton;
+
+// The choice controls of the clinical windows: fixed items, one chosen or none.
+namespace kavio {
+
+// A list of fixed items: a click chooses one; nothing is chosen at first.
+class ChoiceList : public QListWidget {
+    Q_OBJECT
+public:
+    ChoiceList(const QString &name, const QStringList &items, QWidget *parent = nullptr);
+    int itemIndex() const; // -1 when none is chosen
+    QString chosen() const; // empty when none is chosen
+    void setItemIndex(int index);
+    bool choose(const QString &item); // false when the list has no such item
+    void clearChoice();
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A group of radio buttons: one chosen or none.
+class ChoiceGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    ChoiceGroup(const QString &name, const QString &caption, const QStringList &items, QWidget *parent = nullptr);
+    int itemIndex() const; // -1 when none is chosen
+    QString chosen() const;
+    void setItemIndex(int index); // -1 clears the choice
+    QRadioButton *button(int index) const;
+    int count() const;
+
+Q_SIGNALS:
+    void clicked();
+
+private:
+    QButtonGroup *m_group;
+};
+
+} // namespace kavio
