@@ -1,0 +1,233 @@
+// The glasses window on a real practice: the compositions append their lines, the print records
+// the prescription only once its job has ended, and activation forgets the last patient's lines.
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "platform/dbcontrols.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/printing/printer.h"
+#include "platform/sound.h"
+#include "platform/store/table.h"
+#include "support/testsupport.h"
+#include "workstation/choicecontrols.h"
+#include "workstation/letterhead.h"
+#include "workstation/practice.h"
+#include "workstation/verres.h"
+
+using kavio::glasses::Command;
+using store::Table;
+
+namespace {
+const QString kNo = QStringLiteral("N°Dossier");
+
+class GlassesWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setProgramFolder(m_program.path());
+        QFile wav(m_program.filePath("clic.wav"));
+        wav.open(QIODevice::WriteOnly);
+        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+        platform::setSoundRecording(true);
+        platform::Printer::setRecording(true);
+        kavio::practice().copies.glasses = {};
+        kavio::practice().copies.glasses.letterhead.name = "Docteur Anne NOM";
+        setStored("VERRES.DB", 12, "Correctiondroite", QStringLiteral("(90°-1.50)-2.50 add:+2.50"));
+        setStored("VERRES.DB", 12, "Correctiongauche", QStringLiteral("-1.25 add:+2"));
+        other.resize(200, 100);
+        window = std::make_unique<TVerres>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::Printer::setRecording(false);
+        platform::setProgramFolder(QString());
+        platform::setClock(QDateTime());
+        platform::setSoundRecording(false);
+    }
+    static QString stored(const char *table, double number, const char *field)
+    {
+        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
+        t.open();
+        return t.locate(kNo, number) ? t.asString(QString::fromUtf8(field)) : QStringLiteral("<none>");
+    }
+    static void setStored(const char *table, double number, const char *field, const QString &value)
+    {
+        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
+        t.open();
+        if (t.locate(kNo, number))
+            t.edit();
+        else {
+            t.insert();
+            t.setValue(kNo, number);
+        }
+        t.setAsString(QString::fromUtf8(field), value);
+        t.post();
+    }
+    void activate(QWidget *w)
+    {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void open(const QString &number, const QString &name)
+    {
+        window->setPatientContext({number, name});
+        dialogs.answer(platform::mrNo); // the date question
+        activate(&other);
+        const qsizetype asked = dialogs.tasks.size();
+        activate(window.get());
+        QTRY_VERIFY(dialogs.tasks.size() > asked && !window->activating());
+    }
+    void press(Command c) { QTest::mouseClick(window->CompositionButtons[int(c)], Qt::LeftButton); }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const platform::ShownDialog &d : dialogs.shown)
+            if (d.kind == "message" || d.kind == "error")
+                out << d.text;
+        return out;
+    }
+
+    testing_kavio::Practice m_practice;
+    QTemporaryDir m_program;
+    platform::ScriptedDialogs dialogs;
+    QWidget other;
+    std::unique_ptr<TVerres> window;
+};
+} // namespace
+
+TEST_F(GlassesWindow, CompositionsAppendTheirLinesAndClearTheirChoices)
+{
+    open("12", "DUPONT Marie");
+    window->Teinte->setItemIndex(0);
+    window->special->setItemIndex(0);
+    window->ryser1->choose("2/10");
+    window->dioptrieg->choose("3 d");
+    window->axeg->choose("90°");
+    press(Command::StoredBoth);
+    press(Command::NearBoth);
+    window->DBEdit4->setFocus();
+    window->DBEdit4->selectAll();
+    QTest::keyClicks(window->DBEdit4, "-3"); // typed, used as typed and stored with the line
+    press(Command::FarLeft);
+    EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres"),
+              QStringLiteral("Odt  =(90°-1.50)-2.50 add:+2.50 Teinté I   Anti-reflets + Filtre Ryser: 2/10\r\n"
+                             "Ogche=-1.25 add:+2 Teinté I   Anti-reflets + Prisme: 3 d Axe:90°\r\n"
+                             "Odt  =(90°-1.50)0    \r\n"
+                             "Ogche=+0.75    \r\n"
+                             "Ogche=-3    \r\n"));
+    EXPECT_EQ(stored("VERRES.DB", 12, "Correctiongauche"), "-3");
+    EXPECT_EQ(window->Teinte->itemIndex(), -1);
+    EXPECT_EQ(window->ryser1->itemIndex(), -1);
+    EXPECT_EQ(window->axeg->itemIndex(), -1);
+    EXPECT_EQ(window->Verreodt, QStringLiteral("(90°-1.50)0    "));
+    EXPECT_EQ(window->Verreogche, QStringLiteral("-3    "));
+    EXPECT_TRUE(window->Imprimeodt && window->Imprimeogche);
+}
+
+TEST_F(GlassesWindow, RefusedCompositionsSayWhyAndWriteNothing)
+{
+    open("12", "DUPONT Marie");
+    const QString before = stored("VERRES.DB", 12, "Antécédents verres");
+    window->ryser1->choose("1/10");
+    window->ryser2->choose("2/10");
+    window->Type1->setItemIndex(1);
+    press(Command::StoredBoth);
+    EXPECT_EQ(window->ryser1->itemIndex(), -1);
+    EXPECT_EQ(window->ryser2->itemIndex(), -1);
+    EXPECT_EQ(window->Type1->itemIndex(), 1); // the other choices stay
+
+    window->dioptried->choose("2 d");
+    press(Command::StoredRight);
+    EXPECT_EQ(window->dioptried->chosen(), "2 d");
+
+    const int sounds = int(platform::soundRecords().size());
+    window->DBEdit3->setFocus();
+    window->DBEdit3->selectAll();
+    QTest::keyClicks(window->DBEdit3, "-1");
+    press(Command::NearRight);
+    EXPECT_EQ(platform::soundRecords().size(), sounds); // a refused near command is silent
+    EXPECT_EQ(messages(), QStringList({"Vous avez prescrit un Filtre Ryser des 2 côtés!", "Choisissez l'axe du prisme",
+                                       "Pas de correction de près à droite!"}));
+    EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres"), before);
+    EXPECT_FALSE(window->Imprimeodt || window->Imprimeogche);
+}
+
+TEST_F(GlassesWindow, PrintRecordsThePrescriptionAfterItsJob)
+{
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    open("12", "DUPONT Marie");
+    press(Command::FarRight);
+    window->libre->setText("Verres incassables");
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 1);
+    const QStringList texts = platform::Printer::recordedJobs().first().texts();
+    EXPECT_TRUE(texts.contains("Docteur Anne NOM"));
+    EXPECT_TRUE(texts.contains("DUPONT Marie"));
+    EXPECT_TRUE(texts.contains("Oeil Droit :"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("(90°-1.50)-2.50     ")));
+    EXPECT_FALSE(texts.contains("Oeil Gauche:"));
+    EXPECT_TRUE(texts.contains("Verres incassables"));
+    EXPECT_TRUE(texts.contains(kavio::print::kAgaMention));
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "=>Verres Prescrits\r\n");
+    EXPECT_TRUE(window->libre->text().isEmpty());
+
+    // Nothing composed since: the print is refused and records nothing.
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_EQ(platform::Printer::recordedJobs().size(), 1);
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres").count("=>Verres Prescrits"), 1);
+}
+
+TEST_F(GlassesWindow, WithoutAConsultationRowOnlyTheGlassesMemoIsNoted)
+{
+    open("12", "DUPONT Marie");
+    press(Command::StoredLeft);
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "<none>");
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
+}
+
+TEST_F(GlassesWindow, AFailedPrintIsReportedAndRecordsNothing)
+{
+    platform::Printer::setRecording(false);
+    if (!platform::printer().isPdf())
+        GTEST_SKIP() << "a printer of the system is the current printer";
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::printer().setPdfFolder(blocker.fileName() + "/pdf");
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    open("12", "DUPONT Marie");
+    press(Command::StoredRight);
+    window->libre->setText("libre");
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    platform::printer().setPdfFolder(QString());
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_FALSE(stored("VERRES.DB", 12, "Antécédents verres").contains("=>Verres Prescrits"));
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "");
+    EXPECT_TRUE(window->Imprimeodt); // the prescription can be printed again
+    EXPECT_EQ(window->libre->text(), "libre");
+}
+
+TEST_F(GlassesWindow, ActivationForgetsTheLinesComposedBefore)
+{
+    open("12", "DUPONT Marie");
+    press(Command::StoredBoth);
+    window->close();
+    open("13", "MARTIN Paul");
+    EXPECT_TRUE(window->Verreodt.isEmpty());
+    EXPECT_FALSE(window->Imprimeodt || window->Imprimeogche);
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_TRUE(platform::Printer::recordedJobs().isEmpty()); // never another patient's line
+    EXPECT_EQ(stored("VERRES.DB", 13, "Nomprénom"), "MARTIN Paul");
+}
