@@ -1,0 +1,178 @@
+// The contact-lens window on a real practice: the brand list, the lens descriptions, the print
+// and what it records.
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "platform/dbcontrols.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/printing/printer.h"
+#include "platform/sound.h"
+#include "platform/store/table.h"
+#include "support/testsupport.h"
+#include "workstation/choicecontrols.h"
+#include "workstation/lentilles.h"
+#include "workstation/practice.h"
+
+using store::Table;
+
+namespace {
+const QString kNo = QStringLiteral("N°Dossier");
+
+class LensWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setProgramFolder(m_program.path());
+        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+        platform::Printer::setRecording(true);
+        kavio::practice().copies.lenses = {};
+        kavio::practice().copies.lenses.agaFlag = 1;
+        addBrand("Acuvue");
+        addBrand("Biofinity");
+        other.resize(200, 100);
+        window = std::make_unique<Tlentilles>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::Printer::setRecording(false);
+        platform::setProgramFolder(QString());
+        platform::setClock(QDateTime());
+    }
+    static void addBrand(const char *brand)
+    {
+        Table t(QStringLiteral("kavio"), QStringLiteral("MARQUELE.DB"));
+        t.open();
+        t.insert();
+        t.setAsString(QStringLiteral("Marque lentille"), QString::fromUtf8(brand));
+        t.post();
+    }
+    static QString stored(const char *table, double number, const char *field)
+    {
+        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
+        t.open();
+        return t.locate(kNo, number) ? t.asString(QString::fromUtf8(field)) : QStringLiteral("<none>");
+    }
+    static void setStored(const char *table, double number, const char *field, const QString &value)
+    {
+        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
+        t.open();
+        if (t.locate(kNo, number))
+            t.edit();
+        else {
+            t.insert();
+            t.setValue(kNo, number);
+        }
+        t.setAsString(QString::fromUtf8(field), value);
+        t.post();
+    }
+    void activate(QWidget *w)
+    {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void open(const QString &number, const QString &name)
+    {
+        window->setPatientContext({number, name});
+        dialogs.answer(platform::mrNo);
+        activate(&other);
+        const qsizetype asked = dialogs.tasks.size();
+        activate(window.get());
+        QTRY_VERIFY(dialogs.tasks.size() > asked && !window->activating());
+    }
+
+    testing_kavio::Practice m_practice;
+    QTemporaryDir m_program;
+    platform::ScriptedDialogs dialogs;
+    QWidget other;
+    std::unique_ptr<Tlentilles> window;
+};
+} // namespace
+
+TEST_F(LensWindow, LensChoicesDescribeTheLensesAndKeepWhatTheSecondEyeNeeds)
+{
+    EXPECT_EQ(window->Marque->count(), 2);
+    EXPECT_EQ(window->Marque->currentIndex(), -1);
+    open("12", "DUPONT Marie");
+    window->Marque->setCurrentIndex(1);
+    window->diametre->setCurrentIndex(6); // "14"
+    window->rayon->setCurrentIndex(19);   // "8.60"
+    window->negatif->choose("-2.50");
+    QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentdroite"), "Biofinity D:14 Ro:8.60 P:-2.50");
+    EXPECT_EQ(window->negatif->itemIndex(), -1);
+    EXPECT_EQ(window->Marque->currentIndex(), 1); // kept for the other eye
+    window->negatif->choose("-3");
+    window->positif->choose("Plan");
+    window->rayon->setEditText("9.99"); // typed text is never taken
+    QTest::mouseClick(window->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentgauche"), "Biofinity D:14 Ro:8.60 P:-3 P:Plan");
+
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton); // both eyes: then every choice is cleared
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentdroite"), "Biofinity D:14 Ro:8.60");
+    EXPECT_EQ(window->Marque->currentIndex(), -1);
+    EXPECT_EQ(window->rayon->currentIndex(), -1);
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton); // nothing chosen: both lenses emptied
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentdroite"), "");
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentgauche"), "");
+}
+
+TEST_F(LensWindow, PrintDrawsAndRecordsBothLensesAfterItsJob)
+{
+    setStored("LENTILLE.DB", 12, "Lentdroite", "Acuvue D:14");
+    setStored("CONSULT.DB", 12, "Consultation", "");
+    open("12", "DUPONT Marie");
+    window->pour->setItemIndex(1);
+    window->libre->setText("A porter 8 heures");
+    QTest::mouseClick(window->Impression, Qt::LeftButton);
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 1);
+    const QStringList texts = platform::Printer::recordedJobs().first().texts();
+    const QStringList body = texts.mid(12);
+    EXPECT_EQ(body, QStringList({"DUPONT Marie", "Lentille Odt:", "Acuvue D:14", "Lentille OGche:", "",
+                                 "Prescription pour 3 mois", "A porter 8 heures"})); // no mention with Aga 1
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentilles"), "Odt:Acuvue D:14\r\nOgche:\r\n");
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "Lentilles Prescrites\r\n");
+    EXPECT_EQ(window->libre->text(), "A porter 8 heures"); // stays until the window closes
+    window->close();
+    EXPECT_TRUE(window->libre->text().isEmpty());
+    EXPECT_EQ(window->pour->chosen(), "Prescription pour 3 mois");
+}
+
+TEST_F(LensWindow, AFailedPrintRecordsNothing)
+{
+    platform::Printer::setRecording(false);
+    if (!platform::printer().isPdf())
+        GTEST_SKIP() << "a printer of the system is the current printer";
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::printer().setPdfFolder(blocker.fileName() + "/pdf");
+    setStored("CONSULT.DB", 12, "Consultation", "");
+    open("12", "DUPONT Marie");
+    QTest::mouseClick(window->Impression, Qt::LeftButton);
+    platform::printer().setPdfFolder(QString());
+    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentilles"), "");
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "");
+}
+
+TEST_F(LensWindow, AnEmptyBrandTableGivesOneEmptyEntry)
+{
+    Table t(QStringLiteral("kavio"), QStringLiteral("MARQUELE.DB"));
+    t.open();
+    while (!t.isEmpty())
+        t.deleteRecord();
+    t.close();
+    window->loadBrands();
+    ASSERT_EQ(window->Marque->count(), 1);
+    EXPECT_EQ(window->Marque->itemText(0), "");
+}

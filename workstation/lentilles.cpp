@@ -1,0 +1,299 @@
+#include "lentilles.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "archives.h"
+#include "artwork.h"
+#include "betablocants.h"
+#include "choicecontrols.h"
+#include "clinical_prints.h"
+#include "forms.h"
+#include "imprime.h"
+#include "letterhead.h"
+#include "platform/dbcontrols.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/guard.h"
+#include "platform/store/table.h"
+#include "practice.h"
+#include "printjob.h"
+#include "statusbar.h"
+
+using namespace kavio::lenses;
+using kavio::ChoiceGroup;
+using kavio::ChoiceList;
+
+namespace {
+const QString kNo = QStringLiteral("N°Dossier");
+const QString kMemo = QStringLiteral("Lentilles");
+
+QComboBox *choiceBox(const QString &name, const QStringList &items, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(name);
+    box->setEditable(true);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+// The chosen entry of a box: never a text typed into it.
+QString chosenEntry(const QComboBox *box)
+{
+    const int index = box->currentIndex();
+    return index < 0 ? QString() : box->itemText(index);
+}
+} // namespace
+
+Tlentilles::Tlentilles(QWidget *parent)
+    : ClinicalFrame(kavio::ClinicalKind::Lentilles, QStringLiteral("lentilles"), parent)
+{
+    setWindowTitle(QStringLiteral("Lentilles"));
+    Table1 = new store::Table(QStringLiteral("kavio"), QStringLiteral("MARQUELE.DB"), this);
+    Table2 = new store::Table(QStringLiteral("kavio"), QStringLiteral("LENTILLE.DB"), this);
+    Table3 = new store::Table(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"), this);
+    Table4 = new store::Table(QStringLiteral("kavio"), QStringLiteral("LENTARCH.DB"), this);
+    for (store::Table *t : {Table2, Table3, Table4})
+        t->setIndexFieldNames(kNo);
+    buildControls();
+    buildMenus();
+    bindFrame(Table2, presc, {Table2});
+    fillUtilities();
+    platform::guarded([this] { loadBrands(); }, this);
+    setFixedSize(800, 502 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
+}
+
+void Tlentilles::buildControls()
+{
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto *top = new QVBoxLayout(central);
+    top->setContentsMargins(4, 4, 4, 4);
+
+    auto *toolbar = new QHBoxLayout;
+    using kavio::artwork::Glyph;
+    auto icon = [](Glyph g) { return QIcon(kavio::artwork::glyph(g)); };
+    Impression = addButton(central, QStringLiteral("BitBtn5"), QStringLiteral("Impression"), icon(Glyph::PrintRecord),
+                           [this] { BitBtn5Click(); });
+    Archives = addButton(central, QStringLiteral("SpeedButton5"), QStringLiteral("Archives"), icon(Glyph::ReadWindow),
+                         [this] { SpeedButton5Click(); });
+    AjoutArchives = addButton(central, QStringLiteral("SpeedButton2"), QStringLiteral("Ajout archives"),
+                              icon(Glyph::Validate), [this] { SpeedButton2Click(); });
+    Quitter = addButton(central, QStringLiteral("ColorButton4"), QStringLiteral("Quitter"), icon(Glyph::Quit),
+                        [this] { ColorButton4Click(); });
+    for (QToolButton *b : {Impression, Archives, AjoutArchives, Quitter})
+        toolbar->addWidget(b);
+    toolbar->addStretch();
+    top->addLayout(toolbar);
+    addPatientCommand(Impression);
+    addPatientCommand(AjoutArchives);
+
+    auto *middle = new QHBoxLayout;
+    auto boxGroup = [&](const QString &caption, QComboBox *box) {
+        auto *g = new QGroupBox(caption, central);
+        auto *l = new QVBoxLayout(g);
+        box->setParent(g);
+        l->addWidget(box);
+        l->addStretch();
+        connect(box, qOverload<int>(&QComboBox::activated), this, [] { kavio::clic(); });
+        return g;
+    };
+    Marque = choiceBox(QStringLiteral("Marque"), {}, central);
+    diametre = choiceBox(QStringLiteral("diametre"), diameterItems(), central);
+    rayon = choiceBox(QStringLiteral("rayon"), radiusItems(), central);
+    auto *boxes = new QVBoxLayout;
+    boxes->addWidget(boxGroup(QStringLiteral("&Marque"), Marque));
+    auto *sizes = new QHBoxLayout;
+    sizes->addWidget(boxGroup(QStringLiteral("&Diamètre"), diametre));
+    sizes->addWidget(boxGroup(QStringLiteral("&Rayon"), rayon));
+    boxes->addLayout(sizes);
+
+    auto *choice = new QGroupBox(QStringLiteral("Choix lentille"), central);
+    auto *choiceLayout = new QHBoxLayout(choice);
+    BitBtn3 = new QPushButton(QStringLiteral("Droite"), choice);
+    BitBtn1 = new QPushButton(QStringLiteral("Dte-Gche"), choice);
+    BitBtn2 = new QPushButton(QStringLiteral("Gauche"), choice);
+    const std::pair<QPushButton *, Eyes> buttons[] = {{BitBtn3, Eyes::Right}, {BitBtn1, Eyes::Both}, {BitBtn2, Eyes::Left}};
+    for (auto [b, eyes] : buttons) {
+        b->setObjectName(eyes == Eyes::Right ? QStringLiteral("BitBtn3") : eyes == Eyes::Both ? QStringLiteral("BitBtn1")
+                                                                                               : QStringLiteral("BitBtn2"));
+        b->setAccessibleName(QStringLiteral("Lentille ") + b->text());
+        connect(b, &QPushButton::clicked, this, [this, eyes] { platform::guarded([&] { chooseLens(eyes); }, this); });
+        choiceLayout->addWidget(b);
+        addPatientCommand(b);
+    }
+    boxes->addWidget(choice);
+
+    auto *current = new QGroupBox(QStringLiteral("&Lentilles Actuelles"), central);
+    auto *grid = new QGridLayout(current);
+    DBEdit2 = new platform::DbEdit(Table2, QStringLiteral("Lentdroite"), current);
+    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
+    DBEdit3 = new platform::DbEdit(Table2, QStringLiteral("Lentgauche"), current);
+    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
+    DBEdit2->setAccessibleName(QStringLiteral("Lentille droite"));
+    DBEdit3->setAccessibleName(QStringLiteral("Lentille gauche"));
+    auto *odt = new QLabel(QStringLiteral("&Odt"), current);
+    odt->setBuddy(DBEdit2);
+    auto *ogche = new QLabel(QStringLiteral("O&Gche"), current);
+    ogche->setBuddy(DBEdit3);
+    grid->addWidget(odt, 0, 0);
+    grid->addWidget(DBEdit2, 0, 1);
+    grid->addWidget(ogche, 1, 0);
+    grid->addWidget(DBEdit3, 1, 1);
+    boxes->addWidget(current);
+    middle->addLayout(boxes, 3);
+
+    auto *power = new QGroupBox(QStringLiteral("&Puissance"), central);
+    auto *powerLayout = new QHBoxLayout(power);
+    negatif = new ChoiceList(QStringLiteral("negatif"), minusPowerItems(), power);
+    positif = new ChoiceList(QStringLiteral("positif"), plusPowerItems(), power);
+    for (ChoiceList *l : {negatif, positif}) {
+        l->setFixedWidth(60);
+        powerLayout->addWidget(l);
+    }
+    middle->addWidget(power);
+    pour = new ChoiceGroup(QStringLiteral("pour"), QStringLiteral("&Délai :"), delayItems(), central);
+    pour->setItemIndex(3);
+    auto *right = new QVBoxLayout;
+    right->addWidget(pour);
+    auto *freeGroup = new QGroupBox(QStringLiteral("&Saisie libre"), central);
+    auto *freeLayout = new QHBoxLayout(freeGroup);
+    libre = new QLineEdit(freeGroup);
+    libre->setObjectName(QStringLiteral("libre"));
+    libre->setAccessibleName(QStringLiteral("Saisie libre"));
+    freeLayout->addWidget(libre);
+    right->addWidget(freeGroup);
+    auto *memoGroup = new QGroupBox(QStringLiteral("Lentilles Prescrites"), central);
+    auto *memoLayout = new QVBoxLayout(memoGroup);
+    presc = new platform::DbMemo(Table2, kMemo, memoGroup);
+    presc->setObjectName(QStringLiteral("presc"));
+    presc->setAccessibleName(QStringLiteral("Lentilles Prescrites"));
+    presc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoLayout->addWidget(presc);
+    right->addWidget(memoGroup, 1);
+    middle->addLayout(right, 3);
+    top->addLayout(middle, 1);
+}
+
+void Tlentilles::buildMenus()
+{
+    QMenu *edition = menuBar()->addMenu(QStringLiteral("&Edition"));
+    addItem(edition, QStringLiteral("&Copier"), [this] { Copier1Click(); });
+    addPatientCommand(addItem(edition, QStringLiteral("C&oller"), [this] { Coller1Click(); }));
+    edition->addSeparator();
+    addItem(edition, QStringLiteral("&Archives"), [this] { SpeedButton5Click(); });
+    addItem(edition, QStringLiteral("A&jout"), [this] { Ajout1Click(); });
+    Utilitaires1 = menuBar()->addMenu(QStringLiteral("&Utilitaires"));
+    addItem(menuBar()->addMenu(QStringLiteral("&?")), QStringLiteral("&?"), [this] { openHelpPage(); });
+}
+
+void Tlentilles::loadBrands()
+{
+    Marque->clear();
+    Table1->open();
+    // The first row is taken before the end is tested: an empty table gives one empty entry.
+    do {
+        Marque->addItem(Table1->isEmpty() ? QString() : Table1->asString(QStringLiteral("Marque lentille")));
+        Table1->next();
+    } while (!Table1->eof());
+    Table1->close();
+    Marque->setCurrentIndex(-1);
+}
+
+void Tlentilles::FormClose()
+{
+    ClinicalFrame::FormClose();
+    libre->clear();
+}
+
+void Tlentilles::chooseLens(Eyes eyes)
+{
+    kavio::clic();
+    if (!ensurePatientRow())
+        return;
+    const QString line = description({chosenEntry(Marque), chosenEntry(diametre), chosenEntry(rayon),
+                                      negatif->chosen(), positif->chosen()});
+    Table2->edit();
+    if (eyes != Eyes::Left)
+        Table2->setAsString(QStringLiteral("Lentdroite"), line);
+    if (eyes != Eyes::Right)
+        Table2->setAsString(QStringLiteral("Lentgauche"), line);
+    Table2->post();
+    negatif->clearChoice();
+    positif->clearChoice();
+    if (eyes == Eyes::Both)
+        for (QComboBox *box : {Marque, diametre, rayon})
+            box->setCurrentIndex(-1);
+}
+
+void Tlentilles::BitBtn5Click()
+{
+    const workstation::LensSettings &settings = kavio::practice().copies.lenses;
+    const platform::PrintScale scale = kavio::print::printScaleOf(settings.layout);
+    kavio::clic();
+    if (!ensurePatientRow())
+        return;
+    // What was typed into the lens edits is stored before printing, and printed.
+    DBEdit2->updateRecord();
+    DBEdit3->updateRecord();
+    Table2->edit();
+    Table2->post();
+    kavio::print::LensPrescription doc;
+    doc.patientName = patientContext.name;
+    doc.right = Table2->asString(QStringLiteral("Lentdroite"));
+    doc.left = Table2->asString(QStringLiteral("Lentgauche"));
+    doc.delay = pour->chosen();
+    doc.freeText = libre->text();
+    const QDate today = platform::today();
+    if (!kavio::print::printDocument(QStringLiteral("Lentilles"), kavio::forms().Imprime, [&](platform::Canvas &c) {
+            kavio::print::drawLensPrescription(c, scale, settings.letterhead, settings.agaFlag, today, doc);
+        }, this))
+        return; // reported; nothing is noted as prescribed
+
+    kavio::appendMemoLines(*Table2, kMemo, {QStringLiteral("Odt:") + doc.right, QStringLiteral("Ogche:") + doc.left});
+    if (kavio::seekPatientRow(*Table3, patientContext.fileNumber))
+        kavio::appendMemoLines(*Table3, QStringLiteral("Consultation"), {QStringLiteral("Lentilles Prescrites")});
+    Table3->close();
+}
+
+void Tlentilles::SpeedButton5Click()
+{
+    kavio::clic();
+    kavio::OpenArchiveViewer(QStringLiteral("lentarch.db"), QStringLiteral("archive"), QStringLiteral("Archive Lentilles"),
+                             patientContext.fileNumber, patientContext.name);
+}
+
+void Tlentilles::SpeedButton2Click()
+{
+    kavio::clic();
+    if (!ensurePatientRow())
+        return;
+    kavio::AppendMemoToArchive(QString(), *Table4, patientContext, {presc, presc->width(), Table2, kMemo}, this);
+}
+
+void Tlentilles::ColorButton4Click()
+{
+    kavio::clic();
+    close();
+}
+
+void Tlentilles::Ajout1Click()
+{
+    if (Tbetablocants *editor = kavio::forms().betablocants) {
+        editor->move(87, editor->y());
+        editor->resize(658, editor->height());
+        editor->setWindowTitle(QStringLiteral("lentilles"));
+        editor->exec();
+    }
+    loadBrands();
+}
