@@ -53,7 +53,7 @@ const EntryButton kEntries[] = {
 const char *const kRowColours[] = {"navy", "green", "red", "teal"};
 } // namespace
 
-Tacuite::Tacuite(QWidget *parent) : ClinicalFrame(kavio::ClinicalKind::Acuite, QStringLiteral("acuite"), parent)
+Tacuite::Tacuite(QWidget *parent) : ClinicalWindow(kavio::ClinicalKind::Acuite, QStringLiteral("acuite"), parent)
 {
     setWindowTitle(QStringLiteral("Acuité visuelle"));
     Table1 = new store::Table(QStringLiteral("kavio"), QStringLiteral("ACUITE.DB"), this);
@@ -65,38 +65,24 @@ Tacuite::Tacuite(QWidget *parent) : ClinicalFrame(kavio::ClinicalKind::Acuite, Q
     buildMenus();
     bindFrame(Table1, avodtgche, {Table1, Table2});
     fillUtilities();
-    setFixedSize(800, 507 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
+    setClientSize(800, 507);
 }
 
 void Tacuite::buildControls()
 {
-    auto *central = new QWidget(this);
-    setCentralWidget(central);
-    auto *top = new QHBoxLayout(central);
-    top->setContentsMargins(4, 4, 4, 4);
+    QVBoxLayout *outer = centralColumn();
+    QWidget *central = centralWidget();
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    outer->addLayout(top);
     auto *left = new QVBoxLayout;
     top->addLayout(left, 3);
-
-    auto *toolbar = new QWidget(central);
-    auto *bar = new QHBoxLayout(toolbar);
-    bar->setContentsMargins(0, 0, 0, 0);
     using kavio::artwork::Glyph;
-    auto icon = [](Glyph g) { return QIcon(kavio::artwork::glyph(g)); };
-    IEButton1 = addButton(toolbar, QStringLiteral("IEButton1"), QStringLiteral("Archives"), icon(Glyph::ReadWindow),
-                          [this] { SpeedButton13Click(); });
-    IEButton2 = addButton(toolbar, QStringLiteral("IEButton2"), QStringLiteral("Ajout archives"), icon(Glyph::Validate),
-                          [this] { SpeedButton14Click(); });
-    IEButton3 = addButton(toolbar, QStringLiteral("IEButton3"), QStringLiteral("Transfert Port série"),
-                          icon(Glyph::Recorder), [this] { Button1Click(); });
-    IEButton4 = addButton(toolbar, QStringLiteral("IEButton4"), QStringLiteral("Annuler"), icon(Glyph::Delete),
-                          [this] { BitBtn6Click(); });
-    IEButton5 = addButton(toolbar, QStringLiteral("IEButton5"), QStringLiteral("Quitter"), icon(Glyph::Quit),
-                          [this] { OKBtnClick(); });
-    for (QToolButton *b : {IEButton1, IEButton2, IEButton3, IEButton4, IEButton5})
-        bar->addWidget(b);
-    bar->addStretch();
-    left->addWidget(toolbar);
-    addPatientCommand(IEButton2);
+    addToolbar(left, {{"IEButton1", "Archives", Glyph::ReadWindow, [this] { SpeedButton13Click(); }, &IEButton1},
+                      {"IEButton2", "Ajout archives", Glyph::Validate, [this] { SpeedButton14Click(); }, &IEButton2, true},
+                      {"IEButton3", "Transfert Port série", Glyph::Recorder, [this] { Button1Click(); }, &IEButton3},
+                      {"IEButton4", "Annuler", Glyph::Delete, [this] { BitBtn6Click(); }, &IEButton4},
+                      {"IEButton5", "Quitter", Glyph::Quit, [this] { OKBtnClick(); }, &IEButton5}});
 
     auto *choices = new QHBoxLayout;
     auto *entries = new QGroupBox(QStringLiteral("Choi&x Acuité"), central);
@@ -120,13 +106,8 @@ void Tacuite::buildControls()
     choices->addWidget(Echelle, 1);
     left->addLayout(choices);
 
-    auto *memoGroup = new QGroupBox(QStringLiteral("Acuité Visuelle Trouvée"), central);
-    auto *memoLayout = new QVBoxLayout(memoGroup);
-    avodtgche = new platform::DbMemo(Table1, QStringLiteral("Avodtgche"), memoGroup);
-    avodtgche->setObjectName(QStringLiteral("avodtgche"));
-    avodtgche->setAccessibleName(QStringLiteral("Acuité Visuelle Trouvée"));
-    memoLayout->addWidget(avodtgche);
-    left->addWidget(memoGroup, 1);
+    avodtgche = addMemoGroup(left, QStringLiteral("Acuité Visuelle Trouvée"), Table1, QStringLiteral("Avodtgche"),
+                             QStringLiteral("avodtgche"));
 
     // The value lists, in their groups to the right.
     auto *lists = new QHBoxLayout;
@@ -306,19 +287,14 @@ void Tacuite::OKBtnClick()
 
 void Tacuite::SpeedButton13Click()
 {
-    kavio::clic();
-    kavio::OpenArchiveViewer(QStringLiteral("acuarch.db"), QStringLiteral("archive"), QStringLiteral("Archive Acuité"),
-                             patientContext.fileNumber, patientContext.name);
+    showArchive(QStringLiteral("acuarch.db"), QStringLiteral("Archive Acuité"));
 }
 
 void Tacuite::SpeedButton14Click()
 {
     kavio::clic();
-    if (!ensurePatientRow())
-        return;
-    kavio::AppendMemoToArchive(QStringLiteral("Voulez-vous ajouter le champ acuité aux archives?"), *Table3,
-                               patientContext, {avodtgche, avodtgche->width(), Table1, QStringLiteral("Avodtgche")},
-                               this);
+    appendToArchive(QStringLiteral("Voulez-vous ajouter le champ acuité aux archives?"), *Table3, avodtgche, Table1,
+                    QStringLiteral("Avodtgche"));
 }
 
 void Tacuite::Button1Click()

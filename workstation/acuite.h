@@ -1,25 +1,14 @@
 #pragma once
 #include "acuite_notation.h"
-#include "clinicalframe.h"
+#include "clinicalwindow.h"
 
 class QPushButton;
 class QToolButton;
-namespace platform {
-class DbMemo;
-}
-namespace store {
-class Table;
-}
-
-namespace kavio {
-class ChoiceList;
-class ChoiceGroup;
-}
 
 // The acuity window: the far and near acuity of each eye measured with a new correction, without
 // correction, with the existing correction or with lenses, appended to the patient's acuity memo;
 // the latest acuity of each eye and kind, and the new correction stored for the glasses window.
-class Tacuite : public kavio::ClinicalFrame {
+class Tacuite : public kavio::ClinicalWindow {
     Q_OBJECT
 public:
     explicit Tacuite(QWidget *parent = nullptr);

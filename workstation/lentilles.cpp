@@ -56,7 +56,7 @@ QString chosenEntry(const QComboBox *box)
 } // namespace
 
 Tlentilles::Tlentilles(QWidget *parent)
-    : ClinicalFrame(kavio::ClinicalKind::Lentilles, QStringLiteral("lentilles"), parent)
+    : ClinicalWindow(kavio::ClinicalKind::Lentilles, QStringLiteral("lentilles"), parent)
 {
     setWindowTitle(QStringLiteral("Lentilles"));
     Table1 = new store::Table(QStringLiteral("kavio"), QStringLiteral("MARQUELE.DB"), this);
@@ -70,33 +70,18 @@ Tlentilles::Tlentilles(QWidget *parent)
     bindFrame(Table2, presc, {Table2});
     fillUtilities();
     platform::guarded([this] { loadBrands(); }, this);
-    setFixedSize(800, 502 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
+    setClientSize(800, 502);
 }
 
 void Tlentilles::buildControls()
 {
-    auto *central = new QWidget(this);
-    setCentralWidget(central);
-    auto *top = new QVBoxLayout(central);
-    top->setContentsMargins(4, 4, 4, 4);
-
-    auto *toolbar = new QHBoxLayout;
+    QVBoxLayout *top = centralColumn();
+    QWidget *central = centralWidget();
     using kavio::artwork::Glyph;
-    auto icon = [](Glyph g) { return QIcon(kavio::artwork::glyph(g)); };
-    Impression = addButton(central, QStringLiteral("BitBtn5"), QStringLiteral("Impression"), icon(Glyph::PrintRecord),
-                           [this] { BitBtn5Click(); });
-    Archives = addButton(central, QStringLiteral("SpeedButton5"), QStringLiteral("Archives"), icon(Glyph::ReadWindow),
-                         [this] { SpeedButton5Click(); });
-    AjoutArchives = addButton(central, QStringLiteral("SpeedButton2"), QStringLiteral("Ajout archives"),
-                              icon(Glyph::Validate), [this] { SpeedButton2Click(); });
-    Quitter = addButton(central, QStringLiteral("ColorButton4"), QStringLiteral("Quitter"), icon(Glyph::Quit),
-                        [this] { ColorButton4Click(); });
-    for (QToolButton *b : {Impression, Archives, AjoutArchives, Quitter})
-        toolbar->addWidget(b);
-    toolbar->addStretch();
-    top->addLayout(toolbar);
-    addPatientCommand(Impression);
-    addPatientCommand(AjoutArchives);
+    addToolbar(top, {{"BitBtn5", "Impression", Glyph::PrintRecord, [this] { BitBtn5Click(); }, &Impression, true},
+                     {"SpeedButton5", "Archives", Glyph::ReadWindow, [this] { SpeedButton5Click(); }, &Archives},
+                     {"SpeedButton2", "Ajout archives", Glyph::Validate, [this] { SpeedButton2Click(); }, &AjoutArchives, true},
+                     {"ColorButton4", "Quitter", Glyph::Quit, [this] { ColorButton4Click(); }, &Quitter}});
 
     auto *middle = new QHBoxLayout;
     auto boxGroup = [&](const QString &caption, QComboBox *box) {
@@ -166,21 +151,9 @@ void Tlentilles::buildControls()
     pour->setItemIndex(3);
     auto *right = new QVBoxLayout;
     right->addWidget(pour);
-    auto *freeGroup = new QGroupBox(QStringLiteral("&Saisie libre"), central);
-    auto *freeLayout = new QHBoxLayout(freeGroup);
-    libre = new QLineEdit(freeGroup);
-    libre->setObjectName(QStringLiteral("libre"));
-    libre->setAccessibleName(QStringLiteral("Saisie libre"));
-    freeLayout->addWidget(libre);
-    right->addWidget(freeGroup);
-    auto *memoGroup = new QGroupBox(QStringLiteral("Lentilles Prescrites"), central);
-    auto *memoLayout = new QVBoxLayout(memoGroup);
-    presc = new platform::DbMemo(Table2, kMemo, memoGroup);
-    presc->setObjectName(QStringLiteral("presc"));
-    presc->setAccessibleName(QStringLiteral("Lentilles Prescrites"));
+    libre = addFreeText(right, QStringLiteral("&Saisie libre"));
+    presc = addMemoGroup(right, QStringLiteral("Lentilles Prescrites"), Table2, kMemo, QStringLiteral("presc"));
     presc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoLayout->addWidget(presc);
-    right->addWidget(memoGroup, 1);
     middle->addLayout(right, 3);
     top->addLayout(middle, 1);
 }
@@ -268,17 +241,13 @@ void Tlentilles::BitBtn5Click()
 
 void Tlentilles::SpeedButton5Click()
 {
-    kavio::clic();
-    kavio::OpenArchiveViewer(QStringLiteral("lentarch.db"), QStringLiteral("archive"), QStringLiteral("Archive Lentilles"),
-                             patientContext.fileNumber, patientContext.name);
+    showArchive(QStringLiteral("lentarch.db"), QStringLiteral("Archive Lentilles"));
 }
 
 void Tlentilles::SpeedButton2Click()
 {
     kavio::clic();
-    if (!ensurePatientRow())
-        return;
-    kavio::AppendMemoToArchive(QString(), *Table4, patientContext, {presc, presc->width(), Table2, kMemo}, this);
+    appendToArchive(QString(), *Table4, presc, Table2, kMemo);
 }
 
 void Tlentilles::ColorButton4Click()

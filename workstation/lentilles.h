@@ -1,5 +1,5 @@
 #pragma once
-#include "clinicalframe.h"
+#include "clinicalwindow.h"
 #include "lentilles_description.h"
 
 class QComboBox;
@@ -8,19 +8,11 @@ class QPushButton;
 class QToolButton;
 namespace platform {
 class DbEdit;
-class DbMemo;
-}
-namespace store {
-class Table;
-}
-namespace kavio {
-class ChoiceList;
-class ChoiceGroup;
 }
 
 // The contact-lens window: the lens of each eye described from a brand, a diameter, a radius and
 // a power, and the contact-lens prescription printed.
-class Tlentilles : public kavio::ClinicalFrame {
+class Tlentilles : public kavio::ClinicalWindow {
     Q_OBJECT
 public:
     explicit Tlentilles(QWidget *parent = nullptr);

@@ -55,7 +55,7 @@ const CompositionButton kButtons[] = {
 };
 } // namespace
 
-TVerres::TVerres(QWidget *parent) : ClinicalFrame(kavio::ClinicalKind::Verres, QStringLiteral("Verres"), parent)
+TVerres::TVerres(QWidget *parent) : ClinicalWindow(kavio::ClinicalKind::Verres, QStringLiteral("Verres"), parent)
 {
     setWindowTitle(QStringLiteral("Verres"));
     Table1 = new store::Table(QStringLiteral("kavio"), QStringLiteral("VERRES.DB"), this);
@@ -66,35 +66,19 @@ TVerres::TVerres(QWidget *parent) : ClinicalFrame(kavio::ClinicalKind::Verres, Q
     buildControls();
     buildMenus();
     bindFrame(Table1, atcd, {Table1, Table4, Table3});
-    setFixedSize(800, 502 + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
+    setClientSize(800, 502);
 }
 
 void TVerres::buildControls()
 {
-    auto *central = new QWidget(this);
-    setCentralWidget(central);
-    auto *top = new QVBoxLayout(central);
-    top->setContentsMargins(4, 4, 4, 4);
-
-    auto *toolbar = new QHBoxLayout;
+    QVBoxLayout *top = centralColumn();
+    QWidget *central = centralWidget();
     using kavio::artwork::Glyph;
-    auto icon = [](Glyph g) { return QIcon(kavio::artwork::glyph(g)); };
-    Archives = addButton(central, QStringLiteral("SpeedButton13"), QStringLiteral("Archives"), icon(Glyph::ReadWindow),
-                         [this] { SpeedButton13Click(); });
-    AjoutArchives = addButton(central, QStringLiteral("SpeedButton14"), QStringLiteral("Ajout archives"),
-                              icon(Glyph::Validate), [this] { SpeedButton14Click(); });
-    Imprimer = addButton(central, QStringLiteral("BitBtn2"), QStringLiteral("Imprimer"), icon(Glyph::PrintRecord),
-                         [this] { BitBtn2Click(); });
-    Annuler = addButton(central, QStringLiteral("BitBtn6"), QStringLiteral("Annuler"), icon(Glyph::Delete),
-                        [this] { BitBtn6Click(); });
-    Quitter = addButton(central, QStringLiteral("ColorButton4"), QStringLiteral("Quitter"), icon(Glyph::Quit),
-                        [this] { ColorButton4Click(); });
-    for (QToolButton *b : {Archives, AjoutArchives, Imprimer, Annuler, Quitter})
-        toolbar->addWidget(b);
-    toolbar->addStretch();
-    top->addLayout(toolbar);
-    addPatientCommand(AjoutArchives);
-    addPatientCommand(Imprimer);
+    addToolbar(top, {{"SpeedButton13", "Archives", Glyph::ReadWindow, [this] { SpeedButton13Click(); }, &Archives},
+                     {"SpeedButton14", "Ajout archives", Glyph::Validate, [this] { SpeedButton14Click(); }, &AjoutArchives, true},
+                     {"BitBtn2", "Imprimer", Glyph::PrintRecord, [this] { BitBtn2Click(); }, &Imprimer, true},
+                     {"BitBtn6", "Annuler", Glyph::Delete, [this] { BitBtn6Click(); }, &Annuler},
+                     {"ColorButton4", "Quitter", Glyph::Quit, [this] { ColorButton4Click(); }, &Quitter}});
 
     // The corrections and the nine compositions around them.
     auto *middle = new QHBoxLayout;
@@ -162,21 +146,11 @@ void TVerres::buildControls()
         bottom->addWidget(g);
     };
     eyeLists(QStringLiteral("Filtre Ryser / Prisme Dte"), ryser1, dioptried, axed, QStringLiteral("d"), 1);
-    auto *memoGroup = new QGroupBox(QStringLiteral("Verres Prescrits"), central);
-    auto *memoLayout = new QVBoxLayout(memoGroup);
-    atcd = new platform::DbMemo(Table1, kMemo, memoGroup);
-    atcd->setObjectName(QStringLiteral("atcd"));
-    atcd->setAccessibleName(QStringLiteral("Verres Prescrits"));
+    auto *memoColumn = new QVBoxLayout;
+    atcd = addMemoGroup(memoColumn, QStringLiteral("Verres Prescrits"), Table1, kMemo, QStringLiteral("atcd"));
     atcd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoLayout->addWidget(atcd);
-    auto *freeGroup = new QGroupBox(QStringLiteral("Saisie Libre"), memoGroup);
-    auto *freeLayout = new QHBoxLayout(freeGroup);
-    libre = new QLineEdit(freeGroup);
-    libre->setObjectName(QStringLiteral("libre"));
-    libre->setAccessibleName(QStringLiteral("Saisie Libre"));
-    freeLayout->addWidget(libre);
-    memoLayout->addWidget(freeGroup);
-    bottom->addWidget(memoGroup, 1);
+    libre = addFreeText(memoColumn, QStringLiteral("Saisie Libre"));
+    bottom->addLayout(memoColumn, 1);
     eyeLists(QStringLiteral("Filtre Ryser / Prisme Gche"), ryser2, dioptrieg, axeg, QStringLiteral("g"), 2);
     top->addLayout(bottom, 1);
 }
@@ -344,9 +318,7 @@ void TVerres::ColorButton4Click()
 
 void TVerres::SpeedButton13Click()
 {
-    kavio::clic();
-    kavio::OpenArchiveViewer(QStringLiteral("verarch.db"), QStringLiteral("archive"), QStringLiteral("Archive Verres"),
-                             patientContext.fileNumber, patientContext.name);
+    showArchive(QStringLiteral("verarch.db"), QStringLiteral("Archive Verres"));
 }
 
 void TVerres::SpeedButton14Click()
@@ -358,5 +330,5 @@ void TVerres::SpeedButton14Click()
                                                 platform::MsgType::Information, {platform::mrYes, platform::mrNo},
                                                 platform::mrNone, this) != platform::mrYes)
         return;
-    kavio::AppendMemoToArchive(QString(), *Table3, patientContext, {atcd, atcd->width(), Table1, kMemo}, this);
+    appendToArchive(QString(), *Table3, atcd, Table1, kMemo);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "clinicalframe.h"
+#include "clinicalwindow.h"
 #include "verres_composition.h"
 
 class QLineEdit;
@@ -7,19 +7,11 @@ class QPushButton;
 class QToolButton;
 namespace platform {
 class DbEdit;
-class DbMemo;
-}
-namespace store {
-class Table;
-}
-namespace kavio {
-class ChoiceList;
-class ChoiceGroup;
 }
 
 // The glasses window: the glasses composed for far, near or as stored from the patient's
 // refraction, appended to the prescribed-glasses memo, and the glasses prescription printed.
-class TVerres : public kavio::ClinicalFrame {
+class TVerres : public kavio::ClinicalWindow {
     Q_OBJECT
 public:
     explicit TVerres(QWidget *parent = nullptr);

@@ -12,6 +12,7 @@
 #include "platform/environment.h"
 #include "platform/sound.h"
 #include "platform/store/table.h"
+#include "clinical_window_fixture.h"
 #include "support/testsupport.h"
 #include "workstation/acuite.h"
 #include "workstation/choicecontrols.h"
@@ -19,65 +20,22 @@
 using store::Table;
 
 namespace {
-const QString kNo = QStringLiteral("N°Dossier");
 
-class AcuityWindow : public ::testing::Test {
+class AcuityWindow : public ClinicalWindowTest {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        QFile wav(m_program.filePath("clic.wav"));
-        wav.open(QIODevice::WriteOnly);
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::setSoundRecording(true);
-        other.resize(200, 100);
+        ClinicalWindowTest::SetUp();
         window = std::make_unique<Tacuite>();
     }
     void TearDown() override
     {
         window.reset();
-        platform::setProgramFolder(QString());
-        platform::setClock(QDateTime());
-        platform::Launcher::setRecording(false);
-        platform::setSoundRecording(false);
+        ClinicalWindowTest::TearDown();
     }
-    static QString stored(const char *table, double number, const char *field)
-    {
-        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
-        t.open();
-        return t.locate(kNo, number) ? t.asString(QString::fromUtf8(field)) : QStringLiteral("<none>");
-    }
-    static int rows(const char *table)
-    {
-        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
-        t.open();
-        return t.recordCount();
-    }
-    void activate(QWidget *w)
-    {
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-    // Shown for a patient from another window: the queued activation steps run (the date
-    // question answered No).
-    void open(const QString &number, const QString &name)
-    {
-        window->setPatientContext({number, name});
-        dialogs.answer(platform::mrNo);
-        activate(&other);
-        activate(window.get());
-        QTRY_VERIFY(!window->activating() && dialogs.tasks.size() >= 1);
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
+    void open(const QString &number, const QString &name) { ClinicalWindowTest::open(*window, number, name); }
     void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
-    testing_kavio::Practice m_practice;
-    QTemporaryDir m_program;
-    platform::ScriptedDialogs dialogs;
-    QWidget other;
     std::unique_ptr<Tacuite> window;
 };
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/printing/printer.h"
 #include "platform/sound.h"
 #include "platform/store/table.h"
+#include "clinical_window_fixture.h"
 #include "support/testsupport.h"
 #include "workstation/choicecontrols.h"
 #include "workstation/letterhead.h"
@@ -24,81 +25,26 @@ using kavio::glasses::Command;
 using store::Table;
 
 namespace {
-const QString kNo = QStringLiteral("N°Dossier");
 
-class GlassesWindow : public ::testing::Test {
+class GlassesWindow : public ClinicalWindowTest {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        QFile wav(m_program.filePath("clic.wav"));
-        wav.open(QIODevice::WriteOnly);
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::setSoundRecording(true);
-        platform::Printer::setRecording(true);
+        ClinicalWindowTest::SetUp();
         kavio::practice().copies.glasses = {};
         kavio::practice().copies.glasses.letterhead.name = "Docteur Anne NOM";
         setStored("VERRES.DB", 12, "Correctiondroite", QStringLiteral("(90°-1.50)-2.50 add:+2.50"));
         setStored("VERRES.DB", 12, "Correctiongauche", QStringLiteral("-1.25 add:+2"));
-        other.resize(200, 100);
         window = std::make_unique<TVerres>();
     }
     void TearDown() override
     {
         window.reset();
-        platform::Printer::setRecording(false);
-        platform::setProgramFolder(QString());
-        platform::setClock(QDateTime());
-        platform::setSoundRecording(false);
+        ClinicalWindowTest::TearDown();
     }
-    static QString stored(const char *table, double number, const char *field)
-    {
-        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
-        t.open();
-        return t.locate(kNo, number) ? t.asString(QString::fromUtf8(field)) : QStringLiteral("<none>");
-    }
-    static void setStored(const char *table, double number, const char *field, const QString &value)
-    {
-        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
-        t.open();
-        if (t.locate(kNo, number))
-            t.edit();
-        else {
-            t.insert();
-            t.setValue(kNo, number);
-        }
-        t.setAsString(QString::fromUtf8(field), value);
-        t.post();
-    }
-    void activate(QWidget *w)
-    {
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-    void open(const QString &number, const QString &name)
-    {
-        window->setPatientContext({number, name});
-        dialogs.answer(platform::mrNo); // the date question
-        activate(&other);
-        const qsizetype asked = dialogs.tasks.size();
-        activate(window.get());
-        QTRY_VERIFY(dialogs.tasks.size() > asked && !window->activating());
-    }
+    void open(const QString &number, const QString &name) { ClinicalWindowTest::open(*window, number, name); }
     void press(Command c) { QTest::mouseClick(window->CompositionButtons[int(c)], Qt::LeftButton); }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const platform::ShownDialog &d : dialogs.shown)
-            if (d.kind == "message" || d.kind == "error")
-                out << d.text;
-        return out;
-    }
 
-    testing_kavio::Practice m_practice;
-    QTemporaryDir m_program;
-    platform::ScriptedDialogs dialogs;
-    QWidget other;
     std::unique_ptr<TVerres> window;
 };
 } // namespace
@@ -201,11 +147,7 @@ TEST_F(GlassesWindow, AFailedPrintIsReportedAndRecordsNothing)
     platform::Printer::setRecording(false);
     if (!platform::printer().isPdf())
         GTEST_SKIP() << "a printer of the system is the current printer";
-    QTemporaryDir dir;
-    QFile blocker(dir.filePath("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    platform::printer().setPdfFolder(blocker.fileName() + "/pdf");
+    blockPdfFolder();
     setStored("CONSULT.DB", 12, "Consultation", QString());
     open("12", "DUPONT Marie");
     press(Command::StoredRight);

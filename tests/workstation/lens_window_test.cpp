@@ -15,6 +15,7 @@
 #include "platform/printing/printer.h"
 #include "platform/sound.h"
 #include "platform/store/table.h"
+#include "clinical_window_fixture.h"
 #include "support/testsupport.h"
 #include "workstation/choicecontrols.h"
 #include "workstation/lentilles.h"
@@ -23,76 +24,33 @@
 using store::Table;
 
 namespace {
-const QString kNo = QStringLiteral("N°Dossier");
 
-class LensWindow : public ::testing::Test {
+class LensWindow : public ClinicalWindowTest {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Printer::setRecording(true);
+        ClinicalWindowTest::SetUp();
         kavio::practice().copies.lenses = {};
         kavio::practice().copies.lenses.agaFlag = 1;
         addBrand("Acuvue");
         addBrand("Biofinity");
-        other.resize(200, 100);
         window = std::make_unique<Tlentilles>();
     }
     void TearDown() override
     {
         window.reset();
-        platform::Printer::setRecording(false);
-        platform::setProgramFolder(QString());
-        platform::setClock(QDateTime());
+        ClinicalWindowTest::TearDown();
     }
+    void open(const QString &number, const QString &name) { ClinicalWindowTest::open(*window, number, name); }
     static void addBrand(const char *brand)
     {
-        Table t(QStringLiteral("kavio"), QStringLiteral("MARQUELE.DB"));
+        store::Table t(QStringLiteral("kavio"), QStringLiteral("MARQUELE.DB"));
         t.open();
         t.insert();
         t.setAsString(QStringLiteral("Marque lentille"), QString::fromUtf8(brand));
         t.post();
     }
-    static QString stored(const char *table, double number, const char *field)
-    {
-        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
-        t.open();
-        return t.locate(kNo, number) ? t.asString(QString::fromUtf8(field)) : QStringLiteral("<none>");
-    }
-    static void setStored(const char *table, double number, const char *field, const QString &value)
-    {
-        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
-        t.open();
-        if (t.locate(kNo, number))
-            t.edit();
-        else {
-            t.insert();
-            t.setValue(kNo, number);
-        }
-        t.setAsString(QString::fromUtf8(field), value);
-        t.post();
-    }
-    void activate(QWidget *w)
-    {
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-    void open(const QString &number, const QString &name)
-    {
-        window->setPatientContext({number, name});
-        dialogs.answer(platform::mrNo);
-        activate(&other);
-        const qsizetype asked = dialogs.tasks.size();
-        activate(window.get());
-        QTRY_VERIFY(dialogs.tasks.size() > asked && !window->activating());
-    }
 
-    testing_kavio::Practice m_practice;
-    QTemporaryDir m_program;
-    platform::ScriptedDialogs dialogs;
-    QWidget other;
     std::unique_ptr<Tlentilles> window;
 };
 } // namespace
@@ -151,11 +109,7 @@ TEST_F(LensWindow, AFailedPrintRecordsNothing)
     platform::Printer::setRecording(false);
     if (!platform::printer().isPdf())
         GTEST_SKIP() << "a printer of the system is the current printer";
-    QTemporaryDir dir;
-    QFile blocker(dir.filePath("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    platform::printer().setPdfFolder(blocker.fileName() + "/pdf");
+    blockPdfFolder();
     setStored("CONSULT.DB", 12, "Consultation", "");
     open("12", "DUPONT Marie");
     QTest::mouseClick(window->Impression, Qt::LeftButton);
