@@ -76,7 +76,7 @@ void Tacuite::buildControls()
     auto *top = new QHBoxLayout;
     outer->addLayout(top);
     auto *left = new QVBoxLayout;
-    top->addLayout(left, 3);
+    top->addLayout(left, 1);
     using kavio::artwork::Glyph;
     addToolbar(left, {{"IEButton1", "Archives", Glyph::ReadWindow, [this] { SpeedButton13Click(); }, &IEButton1},
                       {"IEButton2", "Ajout archives", Glyph::Validate, [this] { SpeedButton14Click(); }, &IEButton2, true},
@@ -84,9 +84,10 @@ void Tacuite::buildControls()
                       {"IEButton4", "Annuler", Glyph::Delete, [this] { BitBtn6Click(); }, &IEButton4},
                       {"IEButton5", "Quitter", Glyph::Quit, [this] { OKBtnClick(); }, &IEButton5}});
 
-    auto *choices = new QHBoxLayout;
     auto *entries = new QGroupBox(QStringLiteral("Choi&x Acuité"), central);
     auto *grid = new QGridLayout(entries);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(3);
     for (int i = 0; i < int(std::size(kEntries)); ++i) {
         const EntryButton &e = kEntries[i];
         auto *b = new QPushButton(QString::fromUtf8(e.caption), entries);
@@ -100,25 +101,38 @@ void Tacuite::buildControls()
         SpeedButton[e.number] = b;
         addPatientCommand(b);
     }
-    choices->addWidget(entries, 3);
+    left->addWidget(entries);
+    auto *scaleRow = new QHBoxLayout;
     Echelle = new ChoiceGroup(QStringLiteral("Echelle"), QStringLiteral("&Echelle"), scaleItems(), central);
     Echelle->setItemIndex(0);
-    choices->addWidget(Echelle, 1);
-    left->addLayout(choices);
-
+    scaleRow->addWidget(Echelle, 1);
+    auto *quick = new QVBoxLayout;
+    SpeedButtondte = new QPushButton(QStringLiteral("&Droite"), central);
+    SpeedButtondte->setObjectName(QStringLiteral("SpeedButtondte"));
+    SpeedButtongche = new QPushButton(QStringLiteral("&Gauche"), central);
+    SpeedButtongche->setObjectName(QStringLiteral("SpeedButtongche"));
+    for (QPushButton *b : {SpeedButtondte, SpeedButtongche}) {
+        b->setToolTip(QStringLiteral("10/10 ème P2"));
+        b->setAccessibleName(b->text().remove(u'&') + QStringLiteral(" 10/10 ème P2"));
+        quick->addWidget(b);
+    }
+    connect(SpeedButtondte, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButtondteClick(); }, this); });
+    connect(SpeedButtongche, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButtongcheClick(); }, this); });
+    quick->addStretch();
+    scaleRow->addLayout(quick);
+    left->addLayout(scaleRow);
     avodtgche = addMemoGroup(left, QStringLiteral("Acuité Visuelle Trouvée"), Table1, QStringLiteral("Avodtgche"),
                              QStringLiteral("avodtgche"));
 
     // The value lists, in their groups to the right.
     auto *lists = new QHBoxLayout;
-    top->addLayout(lists, 4);
+    top->addLayout(lists, 0);
     auto column = [&](const QString &caption, std::initializer_list<ChoiceList *> members) {
         auto *g = new QGroupBox(caption, central);
         auto *l = new QHBoxLayout(g);
         l->setContentsMargins(2, 2, 2, 2);
         for (ChoiceList *m : members) {
             m->setParent(g);
-            m->setFixedWidth(m->objectName() == QStringLiteral("avodt") || m->objectName() == QStringLiteral("avogche") ? 52 : 44);
             l->addWidget(m);
         }
         lists->addWidget(g);
@@ -140,18 +154,6 @@ void Tacuite::buildControls()
     for (ChoiceList *l : this->lists())
         connect(l, &ChoiceList::clicked, this, [] { kavio::clic(); });
 
-    auto *quick = new QHBoxLayout;
-    SpeedButtondte = new QPushButton(QStringLiteral("&Droite"), central);
-    SpeedButtondte->setObjectName(QStringLiteral("SpeedButtondte"));
-    SpeedButtongche = new QPushButton(QStringLiteral("&Gauche"), central);
-    SpeedButtongche->setObjectName(QStringLiteral("SpeedButtongche"));
-    for (QPushButton *b : {SpeedButtondte, SpeedButtongche}) {
-        b->setToolTip(QStringLiteral("10/10 ème P2"));
-        quick->addWidget(b);
-    }
-    connect(SpeedButtondte, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButtondteClick(); }, this); });
-    connect(SpeedButtongche, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButtongcheClick(); }, this); });
-    left->addLayout(quick);
 }
 
 void Tacuite::buildMenus()

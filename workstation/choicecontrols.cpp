@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kavio {
@@ -14,6 +15,15 @@ ChoiceList::ChoiceList(const QString &name, const QStringList &items, QWidget *p
     setSelectionMode(QAbstractItemView::SingleSelection);
     addItems(items);
     clearChoice();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setScrollBarRoom(items.size() > 16);
+}
+
+void ChoiceList::setScrollBarRoom(bool room)
+{
+    // As wide as its longest item, and the scroll bar beside it when the list scrolls.
+    const int bar = room ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    setFixedWidth(sizeHintForColumn(0) + 2 * frameWidth() + bar + 4);
 }
 
 int ChoiceList::itemIndex() const

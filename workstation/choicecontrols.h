@@ -19,6 +19,8 @@ public:
     void setItemIndex(int index);
     bool choose(const QString &item); // false when the list has no such item
     void clearChoice();
+    // The fixed width leaves room for the vertical scroll bar (lists longer than they are high).
+    void setScrollBarRoom(bool room);
 
 Q_SIGNALS:
     void clicked();

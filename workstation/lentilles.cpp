@@ -142,10 +142,8 @@ void Tlentilles::buildControls()
     auto *powerLayout = new QHBoxLayout(power);
     negatif = new ChoiceList(QStringLiteral("negatif"), minusPowerItems(), power);
     positif = new ChoiceList(QStringLiteral("positif"), plusPowerItems(), power);
-    for (ChoiceList *l : {negatif, positif}) {
-        l->setFixedWidth(60);
+    for (ChoiceList *l : {negatif, positif})
         powerLayout->addWidget(l);
-    }
     middle->addWidget(power);
     pour = new ChoiceGroup(QStringLiteral("pour"), QStringLiteral("&Délai :"), delayItems(), central);
     pour->setItemIndex(3);

@@ -139,10 +139,9 @@ void TVerres::buildControls()
         ryser = new ChoiceList(QStringLiteral("ryser%1").arg(ryserNumber), ryserItems(), g);
         power = new ChoiceList(QStringLiteral("dioptrie") + suffix, prismPowerItems(), g);
         axis = new ChoiceList(QStringLiteral("axe") + suffix, prismAxisItems(), g);
-        for (ChoiceList *list : {ryser, power, axis}) {
-            list->setFixedWidth(50);
+        for (ChoiceList *list : {ryser, power, axis})
             l->addWidget(list);
-        }
+        power->setScrollBarRoom(true);
         bottom->addWidget(g);
     };
     eyeLists(QStringLiteral("Filtre Ryser / Prisme Dte"), ryser1, dioptried, axed, QStringLiteral("d"), 1);
