@@ -256,11 +256,6 @@ void Tlentilles::ColorButton4Click()
 
 void Tlentilles::Ajout1Click()
 {
-    if (Tbetablocants *editor = kavio::forms().betablocants) {
-        editor->move(87, editor->y());
-        editor->resize(658, editor->height());
-        editor->setWindowTitle(QStringLiteral("lentilles"));
-        editor->exec();
-    }
+    kavio::openListEditor(QStringLiteral("Marquele.db"), QStringLiteral("lentilles"), 87, 658);
     loadBrands();
 }

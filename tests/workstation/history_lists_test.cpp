@@ -23,8 +23,10 @@
 #include "workstation/clinicalframe.h"
 #include "workstation/consultation.h"
 #include <QListWidget>
+#include <QComboBox>
 #include "workstation/dirscan.h"
 #include "workstation/forms.h"
+#include "workstation/lentilles.h"
 #include "workstation/traitement.h"
 #include "workstation/wordlists.h"
 
@@ -333,6 +335,25 @@ TEST_F(ListEditor, TheConsultationsListsOpenTheEditorAtTheirPlaceAndShowTheNewWo
         entries << consultation.laf->item(i)->text();
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Chambre calme"), QStringLiteral("Cornée claire"),
                                     QStringLiteral("Cristallin clair")}));
+}
+
+TEST_F(ListEditor, TheLensWindowEditsTheBrandListAndItsBoxShowsTheNewBrand)
+{
+    Tlentilles lentilles;
+    bool ran = false;
+    const auto answer = answerEditor(ran, [&](Tbetablocants &e) {
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("lentilles"));
+        EXPECT_EQ(e.Table1->definition().name.toUpper(), QStringLiteral("MARQUELE.DB"));
+        EXPECT_EQ(e.x(), 87);
+        EXPECT_EQ(e.width(), 658);
+        e.insertButton->click();
+        QCoreApplication::processEvents();
+        typeInCell(e, 0, 0, QStringLiteral("Acuvue Oasys"));
+    });
+    lentilles.Ajout1Click();
+    ASSERT_TRUE(ran);
+    EXPECT_GE(lentilles.Marque->findText(QStringLiteral("Acuvue Oasys")), 0);
+    EXPECT_EQ(column("MARQUELE.DB", "Marque lentille"), QStringList{QStringLiteral("Acuvue Oasys")});
 }
 
 // ---------------------------------------------------------------- the directory scanner
