@@ -46,10 +46,10 @@ const CompositionButton kButtons[] = {
     {Command::StoredBoth, "BitBtn3", "Verres Droit-Gauche", "Dte-Gche"},
     {Command::StoredRight, "BitBtn4", "Verre Droit", "Droit"},
     {Command::StoredLeft, "BitBtn5", "Verre Gauche", "Gauche"},
-    {Command::FarBoth, "Verresloin", "Verres Droit-Gauche de loin", "Loin D-G"},
+    {Command::FarBoth, "Verresloin", "Verres Droit-Gauche de loin", "&Loin D-G"},
     {Command::FarRight, "SpeedButton1", "Verre Loin Droit", "Loin Dte"},
     {Command::FarLeft, "SpeedButton3", "Verre Loin Gauche", "Loin Gche"},
-    {Command::NearBoth, "verresdepres", "Verres Droit-Gauche de près", "Près D-G"},
+    {Command::NearBoth, "verresdepres", "Verres Droit-Gauche de près", "&Près D-G"},
     {Command::NearRight, "SpeedButton2", "Verre Près Droit", "Près Dte"},
     {Command::NearLeft, "SpeedButton4", "Verre Près Gauche", "Près Gche"},
 };
