@@ -8,6 +8,7 @@
 
 #include "archives.h"
 #include "platform/dbcontrols.h"
+#include "shared/product.h"
 #include "statusbar.h"
 
 namespace kavio {
@@ -66,6 +67,15 @@ QLineEdit *ClinicalWindow::addFreeText(QBoxLayout *into, const QString &caption)
 void ClinicalWindow::setClientSize(int width, int height)
 {
     setFixedSize(width, height + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
+}
+
+void ClinicalWindow::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        centreOn(this, parentWidget());
+    }
+    ClinicalFrame::showEvent(event);
 }
 
 void ClinicalWindow::showArchive(const QString &table, const QString &caption)

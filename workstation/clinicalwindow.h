@@ -42,11 +42,17 @@ protected:
     // The client area of the design below the menu bar and above the status bar.
     void setClientSize(int width, int height);
 
+    // The first showing places the window on the middle of the main window.
+    void showEvent(QShowEvent *event) override;
+
     // "Archives": the archive viewer on the patient's archive.
     void showArchive(const QString &table, const QString &caption);
     // "Ajout archives" after its click: the memo appended to the patient's archive (after the question when given).
     void appendToArchive(const QString &question, store::Table &archive, platform::DbMemo *memo, store::Table *table,
                          const QString &field);
+
+private:
+    bool m_placed = false;
 };
 
 } // namespace kavio
