@@ -2,17 +2,21 @@
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
+#include "clinical_window_fixture.h"
 #include "platform/printing/paintercanvas.h"
-#include "platform/printing/printer.h"
+#include "workstation/choicecontrols.h"
 #include "workstation/clinical_prints.h"
-#include "workstation/printjob.h"
+#include "workstation/letterhead.h"
+#include "workstation/practice.h"
+#include "workstation/verres.h"
 
 namespace {
 // The page of a PDF drawn at 100 dpi in grey levels.
@@ -53,10 +57,12 @@ double matched(const QList<QPoint> &dots, const QImage &image, const QPoint &shi
 }
 } // namespace
 
-// The glasses prescription printed as a practice prints it: through the system's print queue.
-// The test run starts a CUPS server of its own with a PDF queue as the default printer
-// (tools/cups-test-server.sh); the PDF the queue writes is read back.
-TEST(CupsPrint, GlassesPrescriptionReachesTheDefaultQueue)
+// The glasses prescription printed as a practice prints it: the glasses window's print command,
+// through the system's print queue. The test run starts a CUPS server of its own with a PDF queue
+// as the default printer (tools/cups-test-server.sh); the PDF the queue writes is read back.
+class CupsPrint : public ClinicalWindowTest {};
+
+TEST_F(CupsPrint, GlassesPrescriptionReachesTheDefaultQueue)
 {
     const QString server = qEnvironmentVariable("KAVIO_TEST_CUPS_SERVER");
     const QString out = qEnvironmentVariable("KAVIO_TEST_CUPS_OUT");
@@ -64,26 +70,35 @@ TEST(CupsPrint, GlassesPrescriptionReachesTheDefaultQueue)
         GTEST_SKIP() << "no CUPS server for the tests (tools/run-tests.sh starts one)";
     // Before the program's printer exists: the system's printers are those of this server.
     qputenv("CUPS_SERVER", server.toLocal8Bit());
+    platform::Printer::setRecording(false);
 
     platform::Printer &printer = platform::printer();
     ASSERT_FALSE(printer.isPdf());
     EXPECT_EQ(printer.printerName(), qEnvironmentVariable("KAVIO_TEST_CUPS_QUEUE"));
     EXPECT_EQ(printer.qprinter().resolution(), platform::Printer::kDefaultResolution);
 
-    platform::ScriptedDialogs dialogs;
-    workstation::LetterheadLines letterhead;
-    letterhead.name = QStringLiteral("Docteur Anne NOM");
+    workstation::GlassesSettings &settings = kavio::practice().copies.glasses;
+    settings = {};
+    settings.letterhead.name = QStringLiteral("Docteur Anne NOM");
+    setStored("VERRES.DB", 12, "Correctiondroite", QStringLiteral("-1.25 add:+2"));
+    setStored("VERRES.DB", 12, "Correctiongauche", QStringLiteral("-2.50 add:+2"));
+    TVerres window;
+    open(window, QStringLiteral("12"), QStringLiteral("DUPONT Marie"));
+    window.Teinte->setItemIndex(0);
+    QTest::mouseClick(window.CompositionButtons[int(kavio::glasses::Command::FarBoth)], Qt::LeftButton);
     kavio::print::GlassesPrescription g;
     g.patientName = QStringLiteral("DUPONT Marie");
     g.printRight = g.printLeft = true;
-    g.right = QStringLiteral("-1.25 Teinté I");
-    g.left = QStringLiteral("-2.50");
+    g.right = window.Verreodt;
+    g.left = window.Verreogche;
+    ASSERT_EQ(g.right, QStringLiteral("-1.25  Teinté I   "));
+    QTest::mouseClick(window.Imprimer, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(" | ").toStdString();
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
     const auto draw = [&](platform::Canvas &c) {
-        kavio::print::drawGlassesPrescription(c, platform::PrintScale(100, 100, 150, 100, 100), letterhead, 0,
-                                              QDate(2026, 12, 14), g);
+        kavio::print::drawGlassesPrescription(c, kavio::print::printScaleOf(settings.layout), settings.letterhead,
+                                              settings.agaFlag, platform::today(), g);
     };
-    ASSERT_TRUE(kavio::print::printDocument(QStringLiteral("Verres"), nullptr, draw))
-        << dialogs.texts().join(" | ").toStdString();
 
     // The queue converts and writes the file on its own time.
     QString file;
@@ -132,6 +147,6 @@ TEST(CupsPrint, GlassesPrescriptionReachesTheDefaultQueue)
                 bestBack = matched(queuedInk, expected, QPoint(-dx, -dy));
             }
         }
-    EXPECT_GT(best, 0.9) << "of the document's dots are on the queue's page";
-    EXPECT_GT(bestBack, 0.9) << "of the queue's dots are in the document";
+    EXPECT_GT(best, 0.99) << "of the document's dots are on the queue's page";
+    EXPECT_GT(bestBack, 0.99) << "of the queue's dots are in the document";
 }
