@@ -109,11 +109,17 @@ TEST_F(GlassesWindow, RefusedCompositionsSayWhyAndWriteNothing)
 TEST_F(GlassesWindow, PrintRecordsThePrescriptionAfterItsJob)
 {
     setStored("CONSULT.DB", 12, "Consultation", QString());
+    kavio::practice().copies.glasses.layout.horizontalScale = 150; // the window's own copy of the settings
+    kavio::practice().copies.glasses.layout.verticalScale = 115;
     open("12", "DUPONT Marie");
     press(Command::FarRight);
     window->libre->setText("Verres incassables");
     QTest::mouseClick(window->Imprimer, Qt::LeftButton);
     ASSERT_EQ(platform::Printer::recordedJobs().size(), 1);
+    const QList<platform::CanvasItem> &items = platform::Printer::recordedJobs().first().items;
+    const auto name = std::find_if(items.begin(), items.end(), [](const auto &i) { return i.text == "DUPONT Marie"; });
+    ASSERT_NE(name, items.end());
+    EXPECT_EQ(name->at, QPoint(1875, 1149)); // [1250] and [1000] at 150 % and 115 %
     const QStringList texts = platform::Printer::recordedJobs().first().texts();
     EXPECT_TRUE(texts.contains("Docteur Anne NOM"));
     EXPECT_TRUE(texts.contains("DUPONT Marie"));
