@@ -44,16 +44,6 @@ PatientIdentity PatientIdentity::ofRegister(const store::Table &donnees, const Q
     return id;
 }
 
-std::optional<QString> ageText(const QString &yearText, const QDate &today)
-{
-    if (yearText.isEmpty())
-        return std::nullopt;
-    const int year = platform::strToInt(yearText);
-    if (year > today.year())
-        return QString();
-    return QString::number(today.year() - year);
-}
-
 void BroadcastPatientContext(const PatientReceivers &r, const PatientContext &context, const QString &age,
                              const PatientIdentity &identity)
 {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "shared/register.h"
+
 namespace store {
 class Table;
 }
@@ -43,12 +45,6 @@ struct PatientIdentity {
     static QString formatBirthDate(const QString &day, const QString &month, const QString &year);
     bool operator==(const PatientIdentity &) const = default;
 };
-
-// The age box for the year's text: the current year minus the year. Nothing for an empty text
-// (the box keeps what it showed); an empty text for a year after the current one. Throws
-// ConversionError "'%s' n'est pas une valeur entière correcte" for a text that is not a whole
-// number.
-std::optional<QString> ageText(const QString &yearText, const QDate &today);
 
 // A window that keeps the current patient it is handed: its own copy, until the next one.
 class PatientReceiver {

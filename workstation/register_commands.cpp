@@ -1,7 +1,5 @@
 #include "register_commands.h"
 
-#include <QApplication>
-#include <QLocale>
 #include <QScopeGuard>
 
 #include "platform/clipboard.h"
@@ -16,16 +14,6 @@ const QString kNo = QStringLiteral("N°Dossier");
 const QString kNom = QStringLiteral("Nom");
 const QString kPrenom = QStringLiteral("Prénom");
 const QString kNomPrenom = QStringLiteral("NomPrénom");
-const QString kOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
-
-// The hourglass for the time of a search.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 } // namespace
 
 // ---------------------------------------------------------------- health card
@@ -93,44 +81,11 @@ HistoryLamps readHistoryLamps(store::Table &ante, const QString &fileNumberText)
     return lamps;
 }
 
-QStringList insuranceTypes()
-{
-    return {QStringLiteral("R G"), QStringLiteral("ALD"), QStringLiteral("CMU"), QStringLiteral("Tutelle"),
-            QStringLiteral("A C")};
-}
-
-QString insuranceHint()
-{
-    return QStringLiteral("Régime Général - Affection longue durée - Couverture Médicale Universelle - Tutelle - "
-                          "Anciens Combattants");
-}
-
-QString variantConversionError()
-{
-    return QStringLiteral("Impossible de convertir le variant de type (String) en type (Double)");
-}
-
 // ---------------------------------------------------------------- commands
 
 RegisterCommands::RegisterCommands(store::Table *donnees, store::Table *numero, RegisterHost *host, QObject *parent)
-    : QObject(parent), m_donnees(donnees), m_numero(numero), m_host(host ? host : &m_noHost)
+    : PatientRegister(donnees, numero, parent), m_donnees(donnees), m_host(host ? host : &m_noHost)
 {
-    // Whatever posts the row (a command, a move, the close of the window), its compound name
-    // follows its surname and first name.
-    m_donnees->addUpdateRecordStep(this, [this] {
-        if (m_donnees->isEditing() && m_donnees->asString(kNomPrenom) != compoundName())
-            m_donnees->setValue(kNomPrenom, compoundName());
-    });
-}
-
-QString RegisterCommands::compoundName() const
-{
-    return m_donnees->asString(kNom) + u' ' + m_donnees->asString(kPrenom);
-}
-
-bool RegisterCommands::registerIsEmpty() const
-{
-    return !m_donnees->isActive() || m_donnees->isEmpty();
 }
 
 int RegisterCommands::ask(const QString &instruction, const QString &content, const QString &detail,
@@ -139,25 +94,9 @@ int RegisterCommands::ask(const QString &instruction, const QString &content, co
     return platform::Dialogs::current().taskDialog(m_host->question(instruction, content, detail, icon, defaultButton));
 }
 
-double RegisterCommands::takeNextFileNumber()
-{
-    m_numero->close();
-    m_numero->open();
-    try {
-        m_numero->edit(); // an empty counter inserts its row; its empty value reads as 0
-        m_numero->setAsFloat(kNo, m_numero->asFloat(kNo) + 1);
-        m_numero->post();
-    } catch (...) {
-        m_numero->cancel(); // no lock stays on the counter
-        throw;
-    }
-    return m_numero->asFloat(kNo);
-}
-
 void RegisterCommands::importHealthCard(const QStringList &lines)
 {
-    m_donnees->insert();
-    m_donnees->setAsFloat(kNo, takeNextFileNumber());
+    insertNewFile();
     m_donnees->setAsString(kNom, HealthCardClipboard::surname(lines));
     m_donnees->setAsString(kPrenom, HealthCardClipboard::firstName(lines));
     m_donnees->setAsString(kNomPrenom, compoundName());
@@ -186,8 +125,7 @@ void RegisterCommands::newFile()
                    == platform::mrYes) {
             importHealthCard(card);
         } else {
-            m_donnees->insert();
-            m_donnees->setAsFloat(kNo, takeNextFileNumber());
+            insertNewFile();
             m_host->focusSurname();
         }
     }
@@ -202,10 +140,8 @@ void RegisterCommands::validateWithQuestion()
             QStringLiteral("Cliquez sur 'Oui' pour valider les modifications"),
             QStringLiteral("Attention, les modifications apportées seront définitives si vous continuez."),
             platform::TaskIcon::Warning, platform::mrYes)
-        == platform::mrYes) {
-        m_donnees->edit();
-        m_donnees->post();
-    }
+        == platform::mrYes)
+        editAndPost();
     m_host->focusIdentityPanel();
 }
 
@@ -213,8 +149,7 @@ void RegisterCommands::validate()
 {
     if (registerIsEmpty())
         return;
-    m_donnees->edit();
-    m_donnees->post();
+    editAndPost();
     platform::Dialogs::current().showMessage(QStringLiteral("Enregistrement Validé"), m_host->dialogParent());
     m_host->focusIdentityPanel();
 }
@@ -235,8 +170,7 @@ void RegisterCommands::deleteFile()
                == platform::mrYes) {
         // Only the register row goes; a new row not yet posted is discarded. The number is not
         // given back.
-        m_donnees->edit();
-        m_donnees->deleteRecord();
+        deleteCurrent();
         deleted = true;
     }
     m_host->focusIdentityPanel();
@@ -247,25 +181,20 @@ void RegisterCommands::deleteFile()
 
 void RegisterCommands::previousFile()
 {
-    m_donnees->refresh();
-    m_donnees->prior();
+    movePrior();
     broadcast();
 }
 
 void RegisterCommands::nextFile()
 {
-    m_donnees->refresh();
-    m_donnees->next();
+    moveNext();
     broadcast();
 }
 
 void RegisterCommands::searchByName(int outcome, const SearchChoice &choice)
 {
     if (outcome == platform::mrOk) {
-        Hourglass hourglass;
-        m_donnees->refresh();
-        m_donnees->setIndexFieldNames(kOrder);
-        m_donnees->findKey({choice.nomPrenom, choice.nom, choice.prenom, choice.numero});
+        seekChoice(choice);
         broadcast();
     }
     m_host->refreshStatusPanels();
@@ -273,31 +202,8 @@ void RegisterCommands::searchByName(int outcome, const SearchChoice &choice)
 
 void RegisterCommands::searchByNumber()
 {
-    QString typed;
-    if (!platform::Dialogs::current().inputQuery(QStringLiteral("Recherche par numéro de dossier"),
-                                                  QStringLiteral("Taper un numéro"), &typed, m_host->dialogParent())
-        || typed.isEmpty())
-        return;
-    Hourglass hourglass;
-    const QString t = typed.trimmed();
-    bool ok = false;
-    double number = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        number = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
-    if (!ok)
-        throw platform::ConversionError(variantConversionError());
-    m_donnees->locate(kNo, number);
-    broadcast();
-}
-
-void RegisterCommands::rebuildCompoundName()
-{
-    if (registerIsEmpty())
-        return; // no row to rebuild: no blank row is made
-    if (m_donnees->asString(kNomPrenom) == compoundName())
-        return;
-    m_donnees->edit();
-    m_donnees->setValue(kNomPrenom, compoundName());
+    if (locateTypedNumber(m_host->dialogParent()))
+        broadcast();
 }
 
 void RegisterCommands::broadcast()

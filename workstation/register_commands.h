@@ -5,6 +5,7 @@
 
 #include "patient_context.h"
 #include "platform/dialogs.h"
+#include "shared/register.h"
 
 class QWidget;
 namespace store {
@@ -26,14 +27,6 @@ struct HealthCardClipboard {
     static QString day(const QStringList &lines);       // characters 14 and 15 of line 5
     static QString month(const QStringList &lines);     // characters 17 and 18 of line 5
     static QString year(const QStringList &lines);      // characters 20 to 23 of line 5
-};
-
-// The row the search dialog highlighted, as text.
-struct SearchChoice {
-    QString nomPrenom;
-    QString nom;
-    QString prenom;
-    QString numero;
 };
 
 // What the commands need of the main window.
@@ -65,25 +58,18 @@ struct HistoryLamps {
 // open, exact seek on the file number's text, close. Engine errors are thrown (the lamps stay off).
 HistoryLamps readHistoryLamps(store::Table &ante, const QString &fileNumberText);
 
-// The insurance types of the radio group on am.db, in their order, and its hint.
-QStringList insuranceTypes();
-QString insuranceHint();
 // The prescription's 100 % flag: the second item, "ALD", is chosen.
 inline bool isAldItem(int itemIndex) { return itemIndex == 1; }
 
-// The conversion error of a typed file number that is not a number.
-QString variantConversionError();
-
-class RegisterCommands : public QObject {
+class RegisterCommands : public PatientRegister {
     Q_OBJECT
 public:
     // `donnees`: the register, open, order NomPrénom;Nom;Prénom;N°Dossier. `numero`: the counter,
-    // closed until a new file. The compound name is rebuilt before every post of the register.
+    // closed until a new file.
     RegisterCommands(store::Table *donnees, store::Table *numero, RegisterHost *host, QObject *parent = nullptr);
 
     void setReceivers(const PatientReceivers &receivers) { m_receivers = receivers; }
     const PatientReceivers &receivers() const { return m_receivers; }
-    store::Table *donnees() const { return m_donnees; }
 
     // The commands; the window plays the click sound before the ones that have it.
     void newFile();              // "Nouveau (F8)": the questions, the health-card import, the new number
@@ -95,26 +81,18 @@ public:
     // "Chercher (F7)" once the search dialog has closed: its outcome (1 accepted) and its row.
     void searchByName(int outcome, const SearchChoice &choice);
     void searchByNumber();       // "C&hercher par n°"
-    void rebuildCompoundName();  // leaving the first-name field
 
-    // The next file number: the counter is reopened, incremented in edit mode and posted.
-    double takeNextFileNumber();
     // Inserts a new row from a health-card text and empties the clipboard.
     void importHealthCard(const QStringList &lines);
     // The hand-over of the current row to the windows.
     void broadcast();
-    PatientContext currentContext() const { return PatientContext::ofRegister(*m_donnees); }
-
-    // The compound name of the current row: Nom, one blank, Prénom.
-    QString compoundName() const;
+    PatientContext currentContext() const { return PatientContext::ofRegister(*donnees()); }
 
 private:
-    bool registerIsEmpty() const;
     int ask(const QString &instruction, const QString &content, const QString &detail, platform::TaskIcon icon,
             int defaultButton) const;
 
     store::Table *m_donnees;
-    store::Table *m_numero;
     RegisterHost *m_host;
     RegisterHost m_noHost;
     PatientReceivers m_receivers;

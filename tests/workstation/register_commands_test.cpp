@@ -360,8 +360,11 @@ TEST_F(Commands, OnAnEmptyRegisterValidateDeleteAndTheFirstNameExitDoNothing)
 {
     while (!donnees->isEmpty())
         donnees->deleteRecord();
-    for (auto command : {&RegisterCommands::validate, &RegisterCommands::validateWithQuestion,
-                         &RegisterCommands::deleteFile, &RegisterCommands::rebuildCompoundName}) {
+    using Command = void (RegisterCommands::*)();
+    for (Command command : std::initializer_list<Command>{&RegisterCommands::validate,
+                                                          &RegisterCommands::validateWithQuestion,
+                                                          &RegisterCommands::deleteFile,
+                                                          &RegisterCommands::rebuildCompoundName}) {
         ASSERT_TRUE(run([&] { (commands.get()->*command)(); }));
         EXPECT_EQ(donnees->state(), Table::State::Browse);
         EXPECT_EQ(rowCount(), 0);
