@@ -59,29 +59,6 @@ QPalette redText(QPalette p)
 
 // ---------------------------------------------------------------- small controls
 
-UpDown::UpDown(QWidget *parent) : QWidget(parent)
-{
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_down = new QToolButton(this);
-    m_down->setArrowType(Qt::LeftArrow);
-    m_down->setObjectName(QStringLiteral("UpDown1Down"));
-    m_up = new QToolButton(this);
-    m_up->setArrowType(Qt::RightArrow);
-    m_up->setObjectName(QStringLiteral("UpDown1Up"));
-    row->addWidget(m_down);
-    row->addWidget(m_up);
-    connect(m_down, &QToolButton::clicked, this, [this] {
-        setPosition(m_position - 1);
-        Q_EMIT clicked();
-    });
-    connect(m_up, &QToolButton::clicked, this, [this] {
-        setPosition(m_position + 1);
-        Q_EMIT clicked();
-    });
-}
-
 void AbsenceLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -302,6 +279,7 @@ void Tagenda::buildToolbar(QWidget *client)
     Button5->setFont(underlined);
 
     UpDown1 = new UpDown(bar);
+    UpDown1->setButtonNames(QStringLiteral("UpDown1"));
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setToolTip(QStringLiteral("Choix Dossier"));
     UpDown1->setGeometry(x + 2, 8, 40, 24);

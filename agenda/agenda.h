@@ -8,6 +8,7 @@
 #include "agendaini.h"
 #include "daymoves.h"
 #include "platform/keypreview.h"
+#include "platform/updown.h"
 #include "searches.h"
 
 class QAction;
@@ -32,24 +33,7 @@ class DbEdit;
 class DbGrid;
 
 // The horizontal up-down of the toolbar: positions 0 to 2, one per cabinet.
-class UpDown : public QWidget {
-    Q_OBJECT
-public:
-    explicit UpDown(QWidget *parent = nullptr);
-    int position() const { return m_position; }
-    void setPosition(int p) { m_position = qBound(m_min, p, m_max); }
-    QToolButton *upButton() const { return m_up; }
-    QToolButton *downButton() const { return m_down; }
-Q_SIGNALS:
-    void clicked();
-
-private:
-    int m_position = 0;
-    int m_min = 0;
-    int m_max = 2;
-    QToolButton *m_down;
-    QToolButton *m_up;
-};
+using UpDown = platform::UpDown;
 
 // The red "Absence" label: pressing it starts dragging it towards a slot.
 class AbsenceLabel : public QLabel {
