@@ -96,6 +96,19 @@ TKavio::TKavio(QWidget *parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, [this] { run(&TKavio::Timer1Timer); });
 
     qApp->installEventFilter(this);
+    // Entering and leaving the first name or the address, from one control of the window to
+    // another: not when the window loses the focus to a dialog, a menu or another window, nor when
+    // it gets it back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!old || !now || old->window() != this || now->window() != this || old == now)
+            return;
+        if (old == EditPrnom)
+            run(&TKavio::EditPrnomExit);
+        if (old == MemoAdresse)
+            run(&TKavio::MemoAdresseExit);
+        if (now == MemoAdresse)
+            run(&TKavio::MemoAdresseEnter);
+    });
 
     // Tables open from the design: a table that cannot open ends the program.
     for (store::Table *t : {Table1, TableNumero, TableConsult, TableAcuite, TableVerres, TableLentille, TableAm})
@@ -693,20 +706,8 @@ void TKavio::Quitter1Click()
 
 bool TKavio::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the first name or the address: not when the window itself loses the focus to a
-    // dialog, a menu or another window.
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == EditPrnom || watched == MemoAdresse)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == EditPrnom && type == QEvent::FocusOut)
-                run(&TKavio::EditPrnomExit);
-            else if (watched == MemoAdresse)
-                run(type == QEvent::FocusIn ? &TKavio::MemoAdresseEnter : &TKavio::MemoAdresseExit);
-        }
-    }
     // The window sees the keys typed into its controls before them, and leaves them to the control.
-    if (type == QEvent::KeyPress && watched->isWidgetType()) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         QWidget *focus = focusWidget();
         if (w->window() == this && (w == focus || (!focus && w == this))) {

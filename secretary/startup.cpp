@@ -56,6 +56,9 @@ int Secretariat::run()
     // The lock runs before the main window appears, so that no patient shows behind it.
     lockpassword::runPasswordStep(*m_lock, TKavio::settingsKeyName());
     m_main->show();
+    // The keyboard goes to the main window once the lock has closed, with or without a window manager.
+    m_main->raise();
+    m_main->activateWindow();
     return QApplication::exec();
 }
 
