@@ -105,7 +105,13 @@ double PatientRegister::takeNextFileNumber()
 void PatientRegister::insertNewFile()
 {
     m_donnees->insert();
-    m_donnees->setAsFloat(kNo, takeNextFileNumber());
+    try {
+        m_donnees->setAsFloat(kNo, takeNextFileNumber());
+    } catch (...) {
+        // No row without a number stays behind: it could never be posted.
+        m_donnees->cancel();
+        throw;
+    }
 }
 
 void PatientRegister::movePrior()
