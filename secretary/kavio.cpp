@@ -26,6 +26,7 @@
 #include "platform/updown.h"
 #include "report.h"
 #include "shared/apropos.h"
+#include "shared/identitypanel.h"
 #include "shared/rechercher.h"
 #include "shared/register.h"
 #include "shared/tedbedit.h"
@@ -36,12 +37,6 @@ namespace {
 const QString kNumber = QStringLiteral("N°Dossier");
 const int kToolbarHeight = 44;
 const int kIdentityWidth = 214;
-
-// The address memo is small until it has the focus.
-const QSize kAddressGroupSmall(123, 69);
-const QSize kAddressMemoSmall(106, 51);
-const QSize kAddressGroupLarge(195, 116);
-const QSize kAddressMemoLarge(178, 93);
 } // namespace
 
 QString TKavio::settingsKeyName()
@@ -179,112 +174,28 @@ void TKavio::buildToolbar(QWidget *client)
 
 void TKavio::buildIdentityPanel(QWidget *client)
 {
-    using platform::DbEdit;
     auto *panel = new QFrame(client);
     panel->setObjectName(QStringLiteral("PanelIdentite"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(0, kToolbarHeight, kIdentityWidth, kClientHeight - kToolbarHeight);
     identityPanel = panel;
-
-    auto group = [panel](const char *name, const QString &title, int y, int w = 206, int h = 40) {
-        auto *box = new QGroupBox(title, panel);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setGeometry(4, y, w, h);
-        return box;
-    };
-    auto edit = [this](QGroupBox *box, const char *name, const QString &field, int x, int w) {
-        auto *e = new TEDBEdit(Table1, field, box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setGeometry(x, 15, w, 20);
-        e->setToolTip(field);
-        return e;
-    };
-
-    Sexe = new platform::DbRadioGroup(Table1, QStringLiteral("Sexe"),
-                                      {QStringLiteral("Masculin"), QStringLiteral("Feminin")}, 2, panel);
-    Sexe->setObjectName(QStringLiteral("Sexe"));
-    Sexe->setTitle(QStringLiteral("&Sexe"));
-    Sexe->setGeometry(4, 2, 206, 38);
-
-    QGroupBox *nom = group("GroupNom", QStringLiteral("&Nom"), 42);
-    EditNom = edit(nom, "EditNom", QStringLiteral("Nom"), 8, 190);
-    EditNom->setEditMask(kavio::identity::nomMask());
-
-    QGroupBox *prenom = group("GroupPrenom", QStringLiteral("&Prénom"), 84);
-    EditPrnom = edit(prenom, "EditPrnom", QStringLiteral("Prénom"), 8, 190);
-    EditPrnom->setEditMask(kavio::identity::prenomMask());
-
-    QGroupBox *naissance = group("GroupNaissance", QStringLiteral("&Date de Naissance"), 126);
-    Editjour = edit(naissance, "Editjour", QStringLiteral("Jour"), 8, 26);
-    EditMois = edit(naissance, "EditMois", QStringLiteral("Mois"), 38, 26);
-    EditAnne = edit(naissance, "EditAnne", QStringLiteral("Année"), 68, 42);
-    Edit3 = new QLineEdit(naissance);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setReadOnly(true);
-    Edit3->setFocusPolicy(Qt::ClickFocus);
-    Edit3->setToolTip(QStringLiteral("Age"));
-    Edit3->setAccessibleName(QStringLiteral("Age"));
-    Edit3->setGeometry(158, 15, 38, 20);
-
-    GroupAdresse = group("GroupAdresse", QStringLiteral("&Adresse"), 168, kAddressGroupSmall.width(),
-                         kAddressGroupSmall.height());
-    MemoAdresse = new platform::DbMemo(Table1, QStringLiteral("Adresse"), GroupAdresse);
-    MemoAdresse->setObjectName(QStringLiteral("MemoAdresse"));
-    MemoAdresse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoAdresse->setTabChangesFocus(true);
-    MemoAdresse->setToolTip(
-        QStringLiteral("Adresse: Tab pour sortir du champ, Tab,Entrée ou Flêches pour les autres"));
-    MemoAdresse->setGeometry(QRect(QPoint(8, 14), kAddressMemoSmall));
-    QFont small = MemoAdresse->font();
-    small.setPointSize(8);
-    MemoAdresse->setFont(small);
-
-    auto *dossier = new QGroupBox(QStringLiteral("&Dossier"), panel);
-    dossier->setObjectName(QStringLiteral("GroupDossier"));
-    dossier->setGeometry(131, 168, 79, 40);
-    EditNDossier = new DbEdit(Table1, kNumber, dossier);
-    EditNDossier->setObjectName(QStringLiteral("EditNDossier"));
-    EditNDossier->setReadOnly(true);
-    EditNDossier->setFocusPolicy(Qt::NoFocus);
-    EditNDossier->setToolTip(QStringLiteral("Dossier"));
-    EditNDossier->setGeometry(8, 15, 63, 20);
-
-    QGroupBox *telephone = group("GroupTelephone", QStringLiteral("&Téléphone"), 239);
-    EditTlphone = edit(telephone, "EditTlphone", QStringLiteral("Téléphone"), 8, 120);
-    EditTlphone->setEditMask(kavio::identity::telephoneMask());
-    QGroupBox *profession = group("GroupProfession", QStringLiteral("&Profession"), 281);
-    EditProfession = edit(profession, "EditProfession", QStringLiteral("Profession"), 8, 190);
-    QGroupBox *medecin = group("GroupMedecin", QStringLiteral("&Medecin traitant"), 323);
-    EditMedecintraitant = edit(medecin, "EditMedecintraitant", QStringLiteral("Medecin traitant"), 8, 190);
-    EditMedecintraitant->setCharCase(DbEdit::CharCase::Upper);
-    QGroupBox *ss = group("GroupSS", QStringLiteral("&N°SS"), 365);
-    Nss = edit(ss, "Nss", QStringLiteral("SS"), 8, 150);
-    Nss->setEditMask(kavio::identity::ssMask());
-
-    DBRadioGroup1 = new platform::DbRadioGroup(TableAm, QStringLiteral("Type d'AM"), kavio::insuranceTypes(), 3, panel);
-    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
-    DBRadioGroup1->setTitle(QStringLiteral("Ass. Maladie"));
-    DBRadioGroup1->setToolTip(kavio::insuranceHint());
-    DBRadioGroup1->setGeometry(4, 407, 206, 56);
-
-    // Tab order: the sex, the surname, the first name, the birth date, the address, the telephone,
-    // the profession, the referring doctor, the social-security number and the insurance type.
-    QList<QWidget *> order;
-    for (int i = 0; i < 2; ++i)
-        order << Sexe->button(i);
-    order << EditNom << EditPrnom << Editjour << EditMois << EditAnne << MemoAdresse << EditTlphone
-          << EditProfession << EditMedecintraitant << Nss;
-    for (int i = 0; i < DBRadioGroup1->items().size(); ++i)
-        order << DBRadioGroup1->button(i);
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-
-    // The insurance type belongs to a patient: there is none to give it to on an empty register.
-    auto insuranceFollowsTheRegister = [this] { DBRadioGroup1->setEnabled(Table1->isActive() && !Table1->isEmpty()); };
-    connect(Table1, &store::Table::afterScroll, this, insuranceFollowsTheRegister);
-    connect(Table1, &store::Table::stateChanged, this, insuranceFollowsTheRegister);
-    insuranceFollowsTheRegister();
-
+    m_identity = std::make_unique<kavio::IdentityPanel>(panel, Table1, TableAm, kavio::IdentityPanelStyle::secretary());
+    const kavio::IdentityPanel &p = *m_identity;
+    Sexe = p.Sexe;
+    EditNom = p.EditNom;
+    EditNDossier = p.EditNDossier;
+    EditPrnom = p.EditPrnom;
+    Editjour = p.Editjour;
+    EditMois = p.EditMois;
+    EditAnne = p.EditAnne;
+    Edit3 = p.Edit3;
+    GroupAdresse = p.GroupAdresse;
+    MemoAdresse = p.MemoAdresse;
+    EditTlphone = p.EditTlphone;
+    EditProfession = p.EditProfession;
+    EditMedecintraitant = p.EditMedecintraitant;
+    Nss = p.Nss;
+    DBRadioGroup1 = p.DBRadioGroup1;
     connect(EditAnne, &QLineEdit::textChanged, this, [this] { run(&TKavio::EditAnneChange); });
 }
 
@@ -556,12 +467,12 @@ void TKavio::SpeedButton40Click()
         return; // nothing to validate: no blank row is made
     m_register->editAndPost();
     platform::Dialogs::current().showMessage(QStringLiteral("Enregistrement Validé"), this);
-    Sexe->button(qMax(Sexe->itemIndex(), 0))->setFocus(Qt::OtherFocusReason);
+    m_identity->focusFirst();
 }
 
 void TKavio::ColorButton5Click()
 {
-    auto focusPanel = qScopeGuard([this] { Sexe->button(qMax(Sexe->itemIndex(), 0))->setFocus(Qt::OtherFocusReason); });
+    auto focusPanel = qScopeGuard([this] { m_identity->focusFirst(); });
     if (m_register->registerIsEmpty())
         return;
     platform::Dialogs &dialogs = platform::Dialogs::current();
@@ -646,21 +557,12 @@ void TKavio::EditPrnomExit()
 
 void TKavio::MemoAdresseEnter()
 {
-    GroupAdresse->resize(kAddressGroupLarge);
-    GroupAdresse->raise();
-    MemoAdresse->resize(kAddressMemoLarge);
-    QFont font = MemoAdresse->font();
-    font.setPointSize(10);
-    MemoAdresse->setFont(font);
+    m_identity->enterAddress();
 }
 
 void TKavio::MemoAdresseExit()
 {
-    GroupAdresse->resize(kAddressGroupSmall);
-    MemoAdresse->resize(kAddressMemoSmall);
-    QFont font = MemoAdresse->font();
-    font.setPointSize(8);
-    MemoAdresse->setFont(font);
+    m_identity->leaveAddress();
 }
 
 void TKavio::FormKeyDown(int key)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <memory>
 
 #include "cabinets.h"
 
@@ -22,8 +23,9 @@ class DbRadioGroup;
 class UpDown;
 } // namespace platform
 namespace kavio {
+class IdentityPanel;
 class PatientRegister;
-}
+} // namespace kavio
 
 namespace secretary {
 
@@ -150,6 +152,7 @@ private:
     void run(void (TKavio::*handler)());
 
     kavio::PatientRegister *m_register = nullptr;
+    std::unique_ptr<kavio::IdentityPanel> m_identity;
     Cabinets m_cabinets;
     int m_cabinet = -1;
     TRechercher *m_search = nullptr;

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/dialogs.h"
 #include "platform/keypreview.h"
@@ -20,6 +21,9 @@ class QTimer;
 class QToolButton;
 class PanelStatusBar;
 class TEDBEdit;
+namespace kavio {
+class IdentityPanel;
+}
 namespace store {
 class Table;
 }
@@ -242,6 +246,7 @@ private:
     QToolButton *addButton(QFrame *bar, int index, int glyph, const QString &hint, void (TKavio::*handler)());
 
     Hooks m_hooks;
+    std::unique_ptr<kavio::IdentityPanel> m_identity;
     kavio::RegisterCommands *m_register = nullptr;
     QString m_practiceName = QStringLiteral("Sans nom");
     QWidget *m_tdOwner = nullptr;
