@@ -609,7 +609,8 @@ void TKavio::Quitter1Click()
 bool TKavio::eventFilter(QObject *watched, QEvent *event)
 {
     // The window sees the keys typed into its controls before them, and leaves them to the control.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    // Each press once, also when the handler opened a dialog and the press then travels on to the parents.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_keyPresses.isNew(watched, event)) {
         auto *w = static_cast<QWidget *>(watched);
         QWidget *focus = focusWidget();
         if (w->window() == this && (w == focus || (!focus && w == this))) {

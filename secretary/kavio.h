@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cabinets.h"
+#include "platform/keypreview.h"
 
 class QAction;
 class QGroupBox;
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<kavio::IdentityPanel> m_identity;
     Cabinets m_cabinets;
     int m_cabinet = -1;
+    platform::KeyPressOnce m_keyPresses;
     TRechercher *m_search = nullptr;
     Tapropos *m_about = nullptr;
 };

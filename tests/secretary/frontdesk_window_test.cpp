@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -610,8 +612,9 @@ TEST_F(FrontDesk, TheRecordReportPrintsARealPdf)
 {
     platform::Printer::setRecording(false);
     platform::Printer &printer = platform::printer();
-    if (!printer.isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    const QPrinter::OutputFormat format = printer.qprinter().outputFormat();
+    printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    auto restore = qScopeGuard([&] { printer.qprinter().setOutputFormat(format); });
     seed();
     addDetail(QStringLiteral("kavio"), "CONSULT.DB", 2, QStringLiteral("Consultation"),
               QStringLiteral("Tension oculaire 14 mmHg\r\n"));
