@@ -45,50 +45,7 @@ void makePractice()
     o.dataFolder = g_dir->path();
     install::installPractice(o);
     store::Engine::instance().setAliasesFile(g_dir->filePath(QStringLiteral("aliases.ini")));
-    auto db = store::Engine::instance().database(QStringLiteral("kavio"));
-    store::Driver &driver = db->driver();
-    const QString keyNo = store::Catalogue::keyColumn(kNo);
-    const QStringList cols{QStringLiteral("NomPrénom"),
-                           QStringLiteral("Nom"),
-                           QStringLiteral("Prénom"),
-                           kNo,
-                           QStringLiteral("Téléphone"),
-                           QStringLiteral("Adresse"),
-                           QStringLiteral("Jour"),
-                           QStringLiteral("Mois"),
-                           QStringLiteral("Année"),
-                           QStringLiteral("Sexe"),
-                           QStringLiteral("SS"),
-                           store::Catalogue::keyColumn(QStringLiteral("NomPrénom")),
-                           store::Catalogue::keyColumn(QStringLiteral("Nom")),
-                           store::Catalogue::keyColumn(QStringLiteral("Prénom")),
-                           keyNo};
-    const QString memo = QStringLiteral("12/03/2024\r\nMotif: baisse de vision\r\nOdt: 8/10 P2\r\nOGche: 10/10 P2\r\n"
-                                        "LAF: RAS\r\nFO: RAS\r\n");
-    driver.beginWrite();
-    for (int i = 1; i <= kPatients; ++i) {
-        const QString nom = surname(i), prenom = firstName(i);
-        const QString np = nom + u' ' + prenom;
-        driver.insertRow(QStringLiteral("donnees"), cols,
-                         {np, nom, prenom, double(i), QStringLiteral("01-23-45-67-89"),
-                          QStringLiteral("12 rue des Lilas\r\n75001 Paris"), double(1 + i % 28), double(1 + i % 12),
-                          1930.0 + i % 80, i % 2 ? QStringLiteral("Masculin") : QStringLiteral("Feminin"),
-                          QStringLiteral("1500375123456-12"), store::frenchSortKey(np), store::frenchSortKey(nom),
-                          store::frenchSortKey(prenom), double(i)});
-        const QList<std::pair<const char *, const char *>> details{{"CONSULT", "Consultation"},
-                                                                     {"ACUITE", "Avodtgche"},
-                                                                     {"LENTILLE", "Lentilles"},
-                                                                     {"VERRES", "Antécédents verres"}};
-        for (const auto &[table, field] : details)
-            driver.insertRow(QString::fromLatin1(table), {kNo, QStringLiteral("Nomprénom"), QString::fromUtf8(field), keyNo},
-                             {double(i), np, memo, double(i)});
-        driver.insertRow(QStringLiteral("ANTE"), {kNo, QStringLiteral("Nomprénom"), QStringLiteral("Antécédents médicaux"), keyNo},
-                         {double(i), np, i % 3 ? QStringLiteral("HTA") : QString(), double(i)});
-        driver.insertRow(QStringLiteral("am"), {kNo, QStringLiteral("Type d'AM"), keyNo},
-                         {double(i), QStringLiteral("R G"), double(i)});
-    }
-    driver.commit();
-    driver.exec(QStringLiteral("ANALYZE"));
+    benchdata::fillPractice(kPatients);
 }
 
 // The search texts a user types, one character at a time.
