@@ -18,12 +18,18 @@ export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNT
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$BIN/kavio_install" >/dev/null
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$WORK/display" 2>/dev/null &
-PIDS+=($!)
-for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$WORK/display") QT_QPA_PLATFORM=xcb
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB=$!
+PIDS+=($XVFB)
+for _ in $(seq 1200); do
+  [ -s "$WORK/display" ] && break
+  kill -0 "$XVFB" 2>/dev/null || { echo "Xvfb did not start:" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$WORK/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=:$(tr -d '[:space:]' < "$WORK/display") QT_QPA_PLATFORM=xcb
 
-fail() { echo "FAILED: $*" >&2; import -window root "$WORK/screen.png" 2>/dev/null && cp "$WORK/screen.png" "${SMOKE_SCREENSHOT:-/dev/null}" 2>/dev/null; exit 1; }
+fail() { echo "FAILED: $* (display ${DISPLAY:-none})" >&2; import -window root "$WORK/screen.png" 2>/dev/null && cp "$WORK/screen.png" "${SMOKE_SCREENSHOT:-/dev/null}" 2>/dev/null; exit 1; }
 # Waits until a window whose name matches is shown.
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" >/dev/null || fail "no window '$1'"; }
 # Waits until the program's focus is in a window whose name matches (keys then reach it).
