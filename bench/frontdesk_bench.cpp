@@ -105,30 +105,12 @@ void FrontDesk_Previous(benchmark::State &state)
 // The store's part: the register's refresh and move alone.
 void Store_RefreshNext(benchmark::State &state)
 {
-    store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-    t.setIndexFieldNames(kOrder);
-    t.open();
-    t.findNearest({QStringLiteral("M")});
-    for (auto _ : state) {
-        t.refresh();
-        t.next();
-        if (t.eof())
-            t.first();
-    }
+    benchdata::storeRefreshMove(state, true);
 }
 
 void Store_RefreshPrior(benchmark::State &state)
 {
-    store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-    t.setIndexFieldNames(kOrder);
-    t.open();
-    t.findNearest({QStringLiteral("M")});
-    for (auto _ : state) {
-        t.refresh();
-        t.prior();
-        if (t.bof())
-            t.last();
-    }
+    benchdata::storeRefreshMove(state, false);
 }
 
 // ---------------------------------------------------------------- locate by number

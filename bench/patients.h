@@ -1,6 +1,7 @@
 #pragma once
 // The names of the made-up patients the register benchmarks fill their practices with.
 #include <QList>
+#include <benchmark/benchmark.h>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/store/driver.h"
 #include "platform/store/engine.h"
 #include "platform/store/sortkey.h"
+#include "platform/store/table.h"
 
 namespace benchdata {
 
@@ -76,6 +78,28 @@ inline void fillPractice(int patients)
     }
     driver.commit();
     driver.exec(QStringLiteral("ANALYZE"));
+}
+
+// The bare store operation under a register window's move: the register refreshed and moved one
+// row on (or back), from the names starting with M, wrapping at its ends.
+inline void storeRefreshMove(benchmark::State &state, bool forward)
+{
+    store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    t.setIndexFieldNames(QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier"));
+    t.open();
+    t.findNearest({QStringLiteral("M")});
+    for (auto _ : state) {
+        t.refresh();
+        if (forward) {
+            t.next();
+            if (t.eof())
+                t.first();
+        } else {
+            t.prior();
+            if (t.bof())
+                t.last();
+        }
+    }
 }
 
 } // namespace benchdata

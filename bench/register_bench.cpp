@@ -236,16 +236,7 @@ void Store_Next(benchmark::State &state)
 // The same with the refresh that the command does first.
 void Store_RefreshNext(benchmark::State &state)
 {
-    store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-    t.setIndexFieldNames(kOrder);
-    t.open();
-    t.findNearest({QStringLiteral("M")});
-    for (auto _ : state) {
-        t.refresh();
-        t.next();
-        if (t.eof())
-            t.first();
-    }
+    benchdata::storeRefreshMove(state, true);
 }
 
 } // namespace
