@@ -62,6 +62,15 @@ protected:
 
 TEST_P(SideBySide, NewFilesFromBothProgramsGetDistinctNumbersAndNoRowIsLost)
 {
+    // The counter holds its row already: the race of two programs on an empty counter is the store's
+    // own test.
+    {
+        store::Table counter(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"));
+        counter.open();
+        counter.edit();
+        counter.setAsFloat(kNo, 0);
+        counter.post();
+    }
     const int each = 25;
     auto desk = start(QStringLiteral("secretary"), QStringLiteral("newfiles"), each);
     auto station = start(QStringLiteral("workstation"), QStringLiteral("newfiles"), each);
