@@ -131,6 +131,7 @@ Tconsultation::Tconsultation(QWidget *parent)
     consul->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     consul->setFont(QFont(QStringLiteral("Arial"), 10));
     consul->setAccessibleName(QStringLiteral("Consultation"));
+    consul->setTabChangesFocus(true); // Tab moves on to the lists, as in the other fields
     memoGroup->layout()->addWidget(consul);
 
     EditNDossier = new platform::DbEdit(Table2, kNo, client);
