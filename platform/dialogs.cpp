@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -138,6 +139,11 @@ bool Dialogs::printerSetup(QPrinter *, QWidget *)
     return false;
 }
 
+QString Dialogs::chooseFile(FileChoice, const QString &, const QString &, QWidget *)
+{
+    return QString();
+}
+
 // ---------------------------------------------------------------- real dialogs
 
 void QtDialogs::showError(const QString &text, QWidget *parent)
@@ -270,6 +276,23 @@ bool QtDialogs::printerSetup(QPrinter *printer, QWidget *parent)
     return dlg.exec() == QDialog::Accepted;
 }
 
+QString QtDialogs::chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent)
+{
+    QFileDialog dlg(parent ? parent : QApplication::activeWindow(), caption, folder);
+    dlg.setAcceptMode(choice == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(choice == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The caller asks before it replaces a file.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dlg.setLabelText(QFileDialog::Accept, choice == FileChoice::Save ? QStringLiteral("&Enregistrer")
+                                                                     : QStringLiteral("&Ouvrir"));
+    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+    dlg.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
+    dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Dans :"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().first();
+}
+
 // ---------------------------------------------------------------- scripted dialogs
 
 ScriptedDialogs::ScriptedDialogs()
@@ -350,6 +373,15 @@ bool ScriptedDialogs::printerSetup(QPrinter *, QWidget *)
 {
     shown << ShownDialog{QStringLiteral("printerSetup"), QStringLiteral("Configuration de l'impression"), {}, {}, mrOk};
     return nextAnswer(mrOk) == mrOk;
+}
+
+QString ScriptedDialogs::chooseFile(FileChoice, const QString &caption, const QString &folder, QWidget *)
+{
+    shown << ShownDialog{QStringLiteral("file"), caption, caption, folder, mrOk};
+    if (m_inputs.isEmpty())
+        return QString();
+    const QString text = m_inputs.takeFirst();
+    return m_inputOk.takeFirst() ? text : QString();
 }
 
 } // namespace platform

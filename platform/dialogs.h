@@ -12,6 +12,7 @@ namespace platform {
 enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
 enum class MsgType { Warning, Error, Information, Confirmation, Custom };
+enum class FileChoice { Save, Open };
 enum class TaskIcon { None, Question, Warning, Shield, Information, Error };
 
 // A task dialog: title, instruction, content, an expandable detail ("En savoir plus" / "Cacher"),
@@ -59,6 +60,10 @@ public:
     // The system's printer set-up dialog on the given printer; the choices are made on it when the
     // dialog is accepted. Returns true when accepted.
     virtual bool printerSetup(QPrinter *printer, QWidget *parent = nullptr);
+    // The file chooser: a file to save (or to open) in `folder`, with the title `caption`, no filter
+    // and no default extension. Returns the chosen path, or an empty text when nothing was chosen.
+    virtual QString chooseFile(FileChoice choice, const QString &caption, const QString &folder,
+                               QWidget *parent = nullptr);
 
     static Dialogs &current();
     // Installs another implementation (tests); nullptr restores the real one. Not owned.
@@ -79,6 +84,7 @@ public:
     int taskDialog(const TaskDialogSpec &spec) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
     bool printerSetup(QPrinter *printer, QWidget *parent) override;
+    QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent) override;
 };
 
 // Answers from a script and records every text shown. An empty script answers each question
@@ -106,6 +112,9 @@ public:
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
     // Recorded as "printerSetup"; answered mrOk (accepted) or mrCancel from the script.
     bool printerSetup(QPrinter *printer, QWidget *parent) override;
+    // Recorded as "file" (title, folder in the detail); answered from the input script: a text is
+    // the chosen path, a cancelled input chooses nothing.
+    QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent) override;
 
 private:
     int nextAnswer(int fallback);

@@ -34,6 +34,7 @@
 #include "platform/store/table.h"
 #include "practice.h"
 #include "presc.h"
+#include "presc_vidal.h"
 #include "statusbar.h"
 
 using kavio::consult::WordList;
@@ -549,8 +550,8 @@ void Tconsultation::Prescription1Click()
         editor->identity = identity;
         editor->setMessaging(messaging, editor->residence, editor->ville);
     }
-    // The drug database's program of a Windows installation is never found here; the main window
-    // enables the button when the library lies beside the program.
+    if (w && kavio::presc::vidalCdPresent())
+        w->Vidal->setEnabled(true);
     openPatientWindow(w, int(kavio::PatientWindow::Presc), {EditNDossier->text(), patientContext.name});
 }
 

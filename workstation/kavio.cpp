@@ -39,6 +39,7 @@
 #include "platform/textfile.h"
 #include "practice.h"
 #include "presc.h"
+#include "presc_vidal.h"
 #include "shared/apropos.h"
 #include "shared/identitypanel.h"
 #include "shared/rechercher.h"
@@ -851,7 +852,7 @@ void TKavio::BitBtn10Click()
     handToMessageEditor(kavio::PatientIdentity::ofRegister(*Table1, MemoAdresse->lines()));
     kavio::handOnOpening(kavio::PatientWindow::Presc, *window, m_register->currentContext(), Edit3->text());
     window->AldPatient = kavio::isAldItem(DBRadioGroup1->itemIndex());
-    if (QFileInfo(platform::findFileNoCase(platform::programFile(QStringLiteral("VIDAL32.dll")))).isFile())
+    if (kavio::presc::vidalLibraryPresent())
         window->Vidal->setEnabled(true);
     showWindow(window);
 }

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <unistd.h>
 
 #include "platform/textfile.h"
 
@@ -27,24 +30,30 @@ QString writeNewPatientDocument(const QString &folder, const QString &fileNumber
     const QDir dir(folder);
     const QByteArray bytes = platform::encodeWindows1252(text);
     const QString stem = documentStem(fileNumber, date);
+    *error = QStringLiteral("Le document ne peut pas être enregistré dans le dossier %1")
+                 .arg(QDir::toNativeSeparators(folder));
+    // The text is written whole to a file of its own first, then given its name, which never
+    // replaces a file: a document is either complete under its name or not there at all.
+    QTemporaryFile temp(dir.filePath(QStringLiteral(".document-XXXXXX")));
+    if (!dir.exists() || !temp.open())
+        return QString();
+    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
+        return QString();
     for (int n = 1; n < 1000; ++n) {
         const QString path =
             dir.filePath(n == 1 ? stem + QStringLiteral(".txt") : stem + QStringLiteral(" (%1).txt").arg(n));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.exists())
-                continue;
-            break;
-        }
-        if (file.write(bytes) == bytes.size() && file.flush()) {
-            file.close();
+        if (QFileInfo::exists(path))
+            continue;
+        if (temp.rename(path)) {
+            temp.setAutoRemove(false);
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther);
+            error->clear();
             return path;
         }
-        file.remove();
-        break;
+        if (!QFileInfo::exists(path))
+            break;
     }
-    *error = QStringLiteral("Le document ne peut pas être enregistré dans le dossier %1")
-                 .arg(QDir::toNativeSeparators(folder));
     return QString();
 }
 
