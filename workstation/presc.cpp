@@ -338,6 +338,7 @@ void Tpresc::fillLists()
 {
     for (int i = 0; i < 6; ++i) {
         store::Table table(QStringLiteral("kavio"), QString::fromLatin1(kDrugTables[i]));
+        table.setIndexFieldNames(QStringLiteral("Marque"));
         drugLists[i]->load(table, QStringLiteral("Marque"));
     }
 }
@@ -347,6 +348,7 @@ void Tpresc::editDrugList(int list)
     kavio::openListEditor(QString::fromUtf8(kLists[list].editorTable), QString::fromUtf8(kLists[list].caption), 87,
                           658);
     store::Table table(QStringLiteral("kavio"), QString::fromLatin1(kDrugTables[list]));
+    table.setIndexFieldNames(QStringLiteral("Marque"));
     drugLists[list]->load(table, QStringLiteral("Marque"));
 }
 
