@@ -16,7 +16,7 @@
 
 #include "archives.h"
 #include "betablocants.h"
-#include "choicegroup.h"
+#include "choicecontrols.h"
 #include "clinicalframe.h"
 #include "forms.h"
 #include "hprim.h"
@@ -148,26 +148,26 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
     vaso = drugLists[5];
 
     // The choices.
-    auto group = [&](const char *title, QStringList list, int x, int y, int w, int h) {
-        auto *g = new ChoiceGroup(QString::fromUtf8(title), list, central);
+    auto group = [&](const char *name, const char *title, QStringList list, int x, int y, int w, int h) {
+        auto *g = new ChoiceGroup(QString::fromUtf8(name), QString::fromUtf8(title), list, central);
         g->setGeometry(x, y, w, h);
         return g;
     };
-    quantite = group("&Quantité", items({"1 flacon", "2 flacons", "qsp 1 mois", "qsp 2 mois", "qsp 3 mois", "1 tube"}),
+    quantite = group("quantite", "&Quantité", items({"1 flacon", "2 flacons", "qsp 1 mois", "qsp 2 mois", "qsp 3 mois", "1 tube"}),
                      198, 2, 140, 124);
-    nbre = group("&Nombre", items({"1 gtte", "2 gttes", "1 cp", "2 cps", "1 sachet", "1 appl.", "2 doses"}), 198, 128,
+    nbre = group("nbre", "&Nombre", items({"1 gtte", "2 gttes", "1 cp", "2 cps", "1 sachet", "1 appl.", "2 doses"}), 198, 128,
                  140, 142);
-    horaire = group("&Horaire", items({"le matin", "le midi", "le soir", "matin et soir", "matin,midi et soir"}), 198,
+    horaire = group("horaire", "&Horaire", items({"le matin", "le midi", "le soir", "matin et soir", "matin,midi et soir"}), 198,
                     272, 140, 106);
-    periode = group("&Période",
+    periode = group("periode", "&Période",
                     items({"pendant 8 jours", "pendant 15 jours", "pendant 1 mois", "pendant 2 mois", "pendant 3 mois",
                            "en cas de besoin", "20 jours/mois"}),
                     342, 2, 144, 142);
-    oeil = group("&Oeil", items({"Oeil Droit", "Oeil Gauche", "Oeil Droit-Gauche"}), 342, 146, 144, 66);
-    paup = group("&Paupière", items({"paupière inf.", "paupière sup."}), 342, 214, 144, 50);
-    arenouv = group("&A renouveler", items({"1 fois", "2 fois", "5 fois", "pour 1 an"}), 342, 266, 144, 86);
-    nepas = group("", items({"Ne pas renouveler"}), 342, 354, 144, 26);
-    radioposo = group("&Posologie", items({"Posologie habituelle"}), 4, 282, 190, 40);
+    oeil = group("oeil", "&Oeil", items({"Oeil Droit", "Oeil Gauche", "Oeil Droit-Gauche"}), 342, 146, 144, 66);
+    paup = group("paup", "&Paupière", items({"paupière inf.", "paupière sup."}), 342, 214, 144, 50);
+    arenouv = group("arenouv", "&A renouveler", items({"1 fois", "2 fois", "5 fois", "pour 1 an"}), 342, 266, 144, 86);
+    nepas = group("nepas", "", items({"Ne pas renouveler"}), 342, 354, 144, 26);
+    radioposo = group("radioposo", "&Posologie", items({"Posologie habituelle"}), 4, 282, 190, 40);
     for (ChoiceGroup *g : {quantite, nbre, horaire, periode, oeil, paup, nepas})
         connect(g, &ChoiceGroup::clicked, this, [] { kavio::clic(); });
     connect(arenouv, &ChoiceGroup::clicked, this, clicked(&Tpresc::arenouvClick));
@@ -367,13 +367,13 @@ presc::Choices Tpresc::choices() const
     presc::Choices c;
     for (int i = 0; i < 6; ++i)
         c.drugs[i] = drugLists[i]->chosenText();
-    c.quantity = quantite->chosenText();
-    c.number = nbre->chosenText();
-    c.schedule = horaire->chosenText();
-    c.period = periode->chosenText();
-    c.eye = oeil->chosenText();
-    c.lid = paup->chosenText();
-    c.noRenewal = nepas->chosenText();
+    c.quantity = quantite->chosen();
+    c.number = nbre->chosen();
+    c.schedule = horaire->chosen();
+    c.period = periode->chosen();
+    c.eye = oeil->chosen();
+    c.lid = paup->chosen();
+    c.noRenewal = nepas->chosen();
     return c;
 }
 
@@ -419,7 +419,7 @@ void Tpresc::radioposoClick()
 
 void Tpresc::arenouvClick()
 {
-    RenewalMention = presc::renewalMention(arenouv->chosenText());
+    RenewalMention = presc::renewalMention(arenouv->chosen());
 }
 
 // ---------------------------------------------------------------- models and the last prescription

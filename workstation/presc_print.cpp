@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QLineEdit>
 
-#include "choicegroup.h"
+#include "choicecontrols.h"
 #include "clinicalframe.h"
 #include "forms.h"
 #include "imprime.h"

@@ -22,7 +22,7 @@
 #include "platform/sound.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
-#include "workstation/choicegroup.h"
+#include "workstation/choicecontrols.h"
 #include "workstation/forms.h"
 #include "workstation/imprime.h"
 #include "workstation/kavio.h"
