@@ -1,15 +1,9 @@
-// The prescription window's four documents on the recording canvas and in real PDF files.
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QWidget>
+// The prescription window's four documents on the recording canvas.
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/printing/printer.h"
 #include "platform/printing/recordingcanvas.h"
 #include "workstation/letterhead.h"
 #include "workstation/presc_prints.h"
-#include "workstation/printjob.h"
 
 using namespace kavio::print;
 using platform::CanvasItem;
@@ -216,50 +210,3 @@ TEST(PrescriptionPrint, ABodyLongerThanThePageIsTold)
     EXPECT_EQ(bodyLineY(scale(100, 115), PrescriptionKind::Ald, 3), 1609 + 3 * 68);
 }
 
-namespace {
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-} // namespace
-
-TEST(PrescriptionPdf, EachDocumentIsAPdfHoldingItsTexts)
-{
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
-    QTemporaryDir dir;
-    platform::printer().setPdfFolder(dir.path() + "/pdf");
-    platform::ScriptedDialogs dialogs;
-    const PrintScale s(100, 100, 150, 100, 100);
-    using Draw = std::function<void(platform::Canvas &)>;
-    const PrescriptionDocument d = doc();
-    const struct {
-        const char *title;
-        Draw draw;
-        QStringList expected;
-    } documents[] = {
-        {"Ordonnance", [&](platform::Canvas &c) { drawPrescription(c, s, d, false); },
-         {"Docteur Anne NOM", "DUPONT Marie", "Xalatan: 1 flacon", "1 gtte le soir", "Ordonnance"}},
-        {"Duplicata", [&](platform::Canvas &c) { drawPrescription(c, s, d, true); },
-         {"Duplicata ne permettant pas", "Xalatan"}},
-        {"ALD", [&](platform::Canvas &c) { drawAldForm(c, s, d, true); },
-         {"Prescriptions relatives au traitement", "DUPLICATA", "Xalatan"}},
-        {"Certificat", [&](platform::Canvas &c) { drawCertificate(c, s, d); },
-         {"Je soussigné", "Xalatan", "pour faire valoir ce que de droit."}},
-        {"CR", [&](platform::Canvas &c) { drawExamReport(c, s, d); },
-         {"Compte rendu de l'examen ophtalmologique", "Xalatan"}},
-    };
-    for (const auto &document : documents) {
-        SCOPED_TRACE(document.title);
-        ASSERT_TRUE(printDocument(QString::fromUtf8(document.title), nullptr, document.draw))
-            << dialogs.texts().join(" | ").toStdString();
-        const QString text = pdfText(platform::printer().lastOutputFile()).simplified();
-        for (const QString &part : document.expected)
-            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
-    }
-    platform::printer().setPdfFolder(QString());
-}

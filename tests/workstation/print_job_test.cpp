@@ -10,6 +10,7 @@
 #include "platform/printing/printer.h"
 #include "workstation/clinical_prints.h"
 #include "workstation/letterhead.h"
+#include "workstation/presc_prints.h"
 #include "workstation/printjob.h"
 
 using namespace kavio::print;
@@ -128,4 +129,47 @@ TEST(PrintJob, EachDocumentIsItsOwnRecordedJob)
     EXPECT_EQ(platform::Printer::recordedJobs()[1].title, QStringLiteral("Lentilles"));
     EXPECT_EQ(platform::Printer::recordedJobs()[1].texts(), QStringList({"b"}));
     platform::Printer::setRecording(false);
+}
+
+// The prescription window's four documents, each a PDF of its own.
+TEST(PrescriptionPdf, EachDocumentIsAPdfHoldingItsTexts)
+{
+    if (!platform::printer().isPdf())
+        GTEST_SKIP() << "a printer of the system is the current printer";
+    QTemporaryDir dir;
+    platform::printer().setPdfFolder(dir.path() + "/pdf");
+    platform::ScriptedDialogs dialogs;
+    const platform::PrintScale s(100, 100, 150, 100, 100);
+    using Draw = std::function<void(platform::Canvas &)>;
+    PrescriptionDocument d;
+    d.letterhead.name = QStringLiteral("Docteur Anne NOM");
+    d.patientName = "DUPONT Marie";
+    d.body = {"Xalatan: 1 flacon ", "", "1 gtte le soir pendant 1 mois Oeil Droit"};
+    d.renewal = QStringLiteral("Ordonnance à renouveler: 2 fois");
+    d.today = QDate(2026, 12, 14);
+    const struct {
+        const char *title;
+        Draw draw;
+        QStringList expected;
+    } documents[] = {
+        {"Ordonnance", [&](platform::Canvas &c) { drawPrescription(c, s, d, false); },
+         {"Docteur Anne NOM", "DUPONT Marie", "Xalatan: 1 flacon", "1 gtte le soir", "Ordonnance"}},
+        {"Duplicata", [&](platform::Canvas &c) { drawPrescription(c, s, d, true); },
+         {"Duplicata ne permettant pas", "Xalatan"}},
+        {"ALD", [&](platform::Canvas &c) { drawAldForm(c, s, d, true); },
+         {"Prescriptions relatives au traitement", "DUPLICATA", "Xalatan"}},
+        {"Certificat", [&](platform::Canvas &c) { drawCertificate(c, s, d); },
+         {"Je soussigné", "Xalatan", "pour faire valoir ce que de droit."}},
+        {"CR", [&](platform::Canvas &c) { drawExamReport(c, s, d); },
+         {"Compte rendu de l'examen ophtalmologique", "Xalatan"}},
+    };
+    for (const auto &document : documents) {
+        SCOPED_TRACE(document.title);
+        ASSERT_TRUE(printDocument(QString::fromUtf8(document.title), nullptr, document.draw))
+            << dialogs.texts().join(" | ").toStdString();
+        const QString text = pdfText(platform::printer().lastOutputFile()).simplified();
+        for (const QString &part : document.expected)
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    }
+    platform::printer().setPdfFolder(QString());
 }
