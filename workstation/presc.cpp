@@ -164,9 +164,9 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
                            "en cas de besoin", "20 jours/mois"}),
                     342, 2, 144, 142);
     oeil = group("oeil", "&Oeil", items({"Oeil Droit", "Oeil Gauche", "Oeil Droit-Gauche"}), 342, 146, 144, 66);
-    paup = group("paup", "&Paupière", items({"paupière inf.", "paupière sup."}), 342, 214, 144, 50);
-    arenouv = group("arenouv", "&A renouveler", items({"1 fois", "2 fois", "5 fois", "pour 1 an"}), 342, 266, 144, 86);
-    nepas = group("nepas", "", items({"Ne pas renouveler"}), 342, 354, 144, 26);
+    paup = group("paup", "&Paupière", items({"paupière inf.", "paupière sup."}), 342, 214, 144, 58);
+    arenouv = group("arenouv", "&A renouveler", items({"1 fois", "2 fois", "5 fois", "pour 1 an"}), 342, 274, 144, 86);
+    nepas = group("nepas", "", items({"Ne pas renouveler"}), 342, 362, 146, 28);
     radioposo = group("radioposo", "&Posologie", items({"Posologie habituelle"}), 4, 282, 190, 40);
     for (ChoiceGroup *g : {quantite, nbre, horaire, periode, oeil, paup, nepas})
         connect(g, &ChoiceGroup::clicked, this, [] { kavio::clic(); });
