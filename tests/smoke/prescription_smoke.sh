@@ -61,8 +61,8 @@ take_focus "^Prescription$"
 xdotool key alt+b Down
 xdotool key alt+q space
 click_in "^Prescription$" 100 446 # "Valider"
-for _ in $(seq 300); do consult | grep -qF "Timabak 0,25%" && break; sleep 0.05; done
-consult | grep -qF "Timabak 0,25%" || fail "the consultation does not hold the drug: '$(consult)'"
+for _ in $(seq 300); do NOTED=$(consult); grep -qF "Timabak 0,25%" <<<"$NOTED" && break; sleep 0.05; done
+grep -qF "Timabak 0,25%" <<<"$NOTED" || fail "the consultation does not hold the drug: '$NOTED'"
 # "Impression": the prescription and its duplicate, two PDF files.
 click_in "^Prescription$" 299 33
 for _ in $(seq 300); do [ "$(ls "$HOME"/Documents/Kavio/*.pdf 2>/dev/null | wc -l)" -ge 2 ] && break; sleep 0.05; done
