@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -142,6 +144,16 @@ bool Dialogs::printerSetup(QPrinter *, QWidget *)
 QString Dialogs::chooseFile(FileChoice, const QString &, const QString &, QWidget *)
 {
     return QString();
+}
+
+bool Dialogs::openFile(const FileDialogSpec &, QString *)
+{
+    return false;
+}
+
+bool Dialogs::chooseFolder(const QString &, QString *, QWidget *)
+{
+    return false;
 }
 
 // ---------------------------------------------------------------- real dialogs
@@ -293,6 +305,51 @@ QString QtDialogs::chooseFile(FileChoice choice, const QString &caption, const Q
     return dlg.selectedFiles().first();
 }
 
+namespace {
+void frenchLabels(QFileDialog &dlg)
+{
+    dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Regarder dans :"));
+    dlg.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
+    dlg.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
+    dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&Ouvrir"));
+    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+}
+} // namespace
+
+bool QtDialogs::openFile(const FileDialogSpec &spec, QString *chosen)
+{
+    QFileDialog dlg(spec.parent ? spec.parent : QApplication::activeWindow(), spec.title, spec.folder);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setOption(QFileDialog::ReadOnly, spec.readOnly);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    // A pattern in the name box lists the files that match it, as it does when typed there.
+    const bool pattern = spec.fileName.contains(u'*') || spec.fileName.contains(u'?');
+    dlg.setNameFilter(pattern ? spec.fileName : (spec.filter.isEmpty() ? QStringLiteral("*") : spec.filter));
+    if (!pattern && !spec.fileName.isEmpty())
+        dlg.selectFile(spec.fileName);
+    frenchLabels(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    *chosen = QDir::cleanPath(dlg.selectedFiles().first());
+    return true;
+}
+
+bool QtDialogs::chooseFolder(const QString &title, QString *folder, QWidget *parent)
+{
+    const QString start = QFileInfo(*folder).isDir() ? *folder : QDir::rootPath();
+    QFileDialog dlg(parent ? parent : QApplication::activeWindow(), title, start);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    dlg.setFileMode(QFileDialog::Directory);
+    frenchLabels(dlg);
+    dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&Choisir"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    *folder = QDir::cleanPath(dlg.selectedFiles().first());
+    return true;
+}
+
 // ---------------------------------------------------------------- scripted dialogs
 
 ScriptedDialogs::ScriptedDialogs()
@@ -367,6 +424,30 @@ bool ScriptedDialogs::inputQuery(const QString &caption, const QString &prompt, 
         return false;
     *value = text;
     return true;
+}
+
+bool ScriptedDialogs::nextPath(QString *path)
+{
+    if (m_paths.isEmpty())
+        return false;
+    const QString answer = m_paths.takeFirst();
+    if (!m_pathOk.takeFirst())
+        return false;
+    *path = answer;
+    return true;
+}
+
+bool ScriptedDialogs::openFile(const FileDialogSpec &spec, QString *chosen)
+{
+    shown << ShownDialog{QStringLiteral("openFile"), spec.title, spec.folder, spec.fileName, mrOk};
+    fileDialogs << spec;
+    return nextPath(chosen);
+}
+
+bool ScriptedDialogs::chooseFolder(const QString &title, QString *folder, QWidget *)
+{
+    shown << ShownDialog{QStringLiteral("chooseFolder"), title, *folder, {}, mrOk};
+    return nextPath(folder);
 }
 
 bool ScriptedDialogs::printerSetup(QPrinter *, QWidget *)

@@ -30,12 +30,23 @@ struct TaskDialogSpec {
     QWidget *parent = nullptr;
 };
 
+// A file chooser: title, start folder, the name or pattern its name box starts with ("12-*" lists the
+// files that match), the filter ("*" when empty) and whether it only reads (no renaming or deleting).
+struct FileDialogSpec {
+    QString title;
+    QString folder;
+    QString fileName;
+    QString filter;
+    bool readOnly = false;
+    QWidget *parent = nullptr;
+};
+
 // What a dialog showed, as the tests read it back.
 struct ShownDialog {
-    QString kind;   // "error", "message", "messageDlg", "task", "input"
+    QString kind;   // "error", "message", "messageDlg", "task", "input", "openFile", "chooseFolder"
     QString title;
-    QString text;   // the message, or the instruction of a task dialog
-    QString detail; // content + expanded text of a task dialog, prompt of an input box
+    QString text;   // the message, the instruction of a task dialog, the start folder of a chooser
+    QString detail; // content + expanded text of a task dialog, prompt of an input box, name of a file chooser
     int defaultButton = mrNone;
 };
 
@@ -64,6 +75,11 @@ public:
     // and no default extension. Returns the chosen path, or an empty text when nothing was chosen.
     virtual QString chooseFile(FileChoice choice, const QString &caption, const QString &folder,
                                QWidget *parent = nullptr);
+    // A file chooser; true with the chosen file's full path, false when cancelled.
+    virtual bool openFile(const FileDialogSpec &spec, QString *chosen);
+    // A folder chooser over the whole file system, opened on `*folder` when it exists; true with
+    // the chosen folder's full path (no trailing separator), false when cancelled.
+    virtual bool chooseFolder(const QString &title, QString *folder, QWidget *parent = nullptr);
 
     static Dialogs &current();
     // Installs another implementation (tests); nullptr restores the real one. Not owned.
@@ -85,6 +101,8 @@ public:
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
     bool printerSetup(QPrinter *printer, QWidget *parent) override;
     QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent) override;
+    bool openFile(const FileDialogSpec &spec, QString *chosen) override;
+    bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
 };
 
 // Answers from a script and records every text shown. An empty script answers each question
@@ -97,9 +115,13 @@ public:
     void answer(int modalResult) { m_answers << modalResult; }
     void answerInput(const QString &text) { m_inputs << text; m_inputOk << true; }
     void cancelInput() { m_inputs << QString(); m_inputOk << false; }
+    // Answers of the file and folder choosers, in order; without one a chooser is cancelled.
+    void answerPath(const QString &path) { m_paths << path; m_pathOk << true; }
+    void cancelPath() { m_paths << QString(); m_pathOk << false; }
 
     QList<ShownDialog> shown;
     QList<TaskDialogSpec> tasks; // every task dialog in full (icons, footer, buttons)
+    QList<FileDialogSpec> fileDialogs; // every file chooser in full
     QStringList texts() const; // every text shown, in order
     QStringList errors() const;
     void clear() { shown.clear(); }
@@ -115,9 +137,14 @@ public:
     // Recorded as "file" (title, folder in the detail); answered from the input script: a text is
     // the chosen path, a cancelled input chooses nothing.
     QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent) override;
+    bool openFile(const FileDialogSpec &spec, QString *chosen) override;
+    bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
 
 private:
     int nextAnswer(int fallback);
+    bool nextPath(QString *path);
+    QStringList m_paths;
+    QList<bool> m_pathOk;
     QList<int> m_answers;
     QStringList m_inputs;
     QList<bool> m_inputOk;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -311,6 +312,63 @@ QString Launcher::resolveProgram(const QString &program)
             return bare;
     }
     return findFileNoCase(p);
+}
+
+namespace {
+// Name endings of files that run, or that make the desktop run something, when opened.
+const char *const kRunningSuffixes[] = {
+    "desktop", "sh",   "bash", "csh", "ksh", "zsh",  "fish", "command", "run", "bin", "appimage", "flatpakref",
+    "py",      "pyc",  "pyw",  "pl",  "pm",  "rb",   "php",  "lua",     "tcl", "js",  "jse",      "mjs",
+    "jar",     "class", "exe", "com", "bat", "cmd",  "msi",  "msp",     "scr", "pif", "cpl",      "hta",
+    "vbs",     "vbe",  "wsf",  "wsh", "ps1", "psm1", "lnk",  "reg",     "inf", "so",  "dll",      "elf",
+    "deb",     "rpm",  "apk",  "x86_64", "ko", "service",
+};
+
+// Content types that run when opened; their sub-types too (Python, Perl and shell scripts are
+// sub-types of the executable type).
+const char *const kRunningTypes[] = {
+    "application/x-executable",      "application/x-pie-executable", "application/x-sharedlib",
+    "application/x-shellscript",     "application/x-desktop",        "application/x-ms-dos-executable",
+    "application/x-msdownload",      "application/x-msi",            "application/x-ms-shortcut",
+    "application/java-archive",      "application/x-java-archive",   "application/x-java",
+    "application/vnd.appimage",      "application/x-iso9660-appimage", "application/x-perl",
+    "text/x-python",                 "text/x-python3",               "application/x-ruby",
+    "application/x-php",             "application/javascript",       "text/javascript",
+    "application/x-bat",             "application/x-deb",            "application/vnd.debian.binary-package",
+    "application/x-rpm",             "application/x-object",         "application/x-core",
+    "application/vnd.android.package-archive", "application/x-flatpak-ref",
+};
+
+bool runs(const QMimeType &type)
+{
+    for (const char *name : kRunningTypes)
+        if (type.inherits(QLatin1String(name)))
+            return true;
+    return false;
+}
+} // namespace
+
+QString Launcher::refusalToOpen(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.exists() || !info.isFile())
+        return QStringLiteral("« %1 » n'est pas un fichier : il ne peut pas être ouvert.").arg(name);
+    const QString refused =
+        QStringLiteral("« %1 » est un programme ou un script : il n'est pas ouvert, pour ne rien exécuter "
+                       "qui viendrait de l'extérieur.")
+            .arg(name);
+    // The last ending names the type: "lettre.pdf.desktop" is a launcher; "script.txt" is judged by
+    // its content as well.
+    const QString suffix = info.suffix();
+    for (const char *running : kRunningSuffixes)
+        if (suffix.compare(QLatin1String(running), Qt::CaseInsensitive) == 0)
+            return refused;
+    const QMimeDatabase types;
+    if (runs(types.mimeTypeForFile(info, QMimeDatabase::MatchExtension)) ||
+        runs(types.mimeTypeForFile(info, QMimeDatabase::MatchContent)))
+        return refused;
+    return QString();
 }
 
 bool Launcher::startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder)

@@ -95,6 +95,12 @@ public:
 
     static QString resolveProgram(const QString &program);
 
+    // Why a file that came from outside (a practice folder, a mail) must not be opened through the
+    // desktop: it is not a regular file, or its type runs (a program, a script, a launcher,
+    // judged by its name and by its content, never by its mode bits, which network shares set on
+    // every file). An empty text when it may be opened.
+    static QString refusalToOpen(const QString &path);
+
     // Recording for tests: while on, nothing runs and every call is kept.
     static void setRecording(bool on);
     static QList<LaunchRecord> &records();

@@ -38,14 +38,19 @@
 #include "platform/store/table.h"
 #include "platform/textfile.h"
 #include "practice.h"
+#include "marges.h"
+#include "ordonnance.h"
+#include "paramessage.h"
 #include "presc.h"
 #include "presc_vidal.h"
+#include "settings_commands.h"
 #include "shared/apropos.h"
 #include "shared/identitypanel.h"
 #include "shared/rechercher.h"
 #include "shared/tedbedit.h"
 #include "statusbar.h"
 #include "traitement.h"
+#include "ttttexte.h"
 #include "verres.h"
 
 using kavio::artwork::Glyph;
@@ -732,6 +737,45 @@ void TKavio::Gnralits1Click()
 void TKavio::Saisiedesdonnes1Click()
 {
     platform::Launcher::openDocument(platform::programFile(QStringLiteral("aide/Saisie.htm")));
+}
+
+// ---------------------------------------------------------------- settings dialogs
+
+namespace {
+kavio::SettingsCommands settingsCommands(TKavio &main)
+{
+    return kavio::SettingsCommands(kavio::practice().settings, kavio::secretStore(), TKavio::settingsKeyName(),
+                                   [&main] { kavio::pushSettings(main); }, &main);
+}
+} // namespace
+
+void TKavio::TraitementdeTexte1Click()
+{
+    if (Tttttexte *dialog = kavio::forms().ttttexte)
+        settingsCommands(*this).folders(*dialog);
+}
+
+void TKavio::Utilisateur1Click()
+{
+    settingsCommands(*this).practiceName();
+}
+
+void TKavio::EntteOrdonnance1Click()
+{
+    if (Tordonnance *dialog = kavio::forms().ordonnance)
+        settingsCommands(*this).letterhead(*dialog);
+}
+
+void TKavio::MargesImprimante1Click()
+{
+    if (TMarges *dialog = kavio::forms().Marges)
+        settingsCommands(*this).margins(*dialog);
+}
+
+void TKavio::Messagerie1Click()
+{
+    if (Tparamessage *dialog = kavio::forms().paramessage)
+        settingsCommands(*this).messaging(*dialog);
 }
 
 // ---------------------------------------------------------------- register commands

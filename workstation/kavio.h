@@ -218,11 +218,12 @@ public:
     virtual void Calculatrice1Click() {}
     virtual void imprimerClick() {}
     virtual void Activerleclicsonore1Click() {}
-    virtual void TraitementdeTexte1Click() {}
-    virtual void Utilisateur1Click() {}
-    virtual void EntteOrdonnance1Click() {}
-    virtual void MargesImprimante1Click() {}
-    virtual void Messagerie1Click() {}
+    // The settings dialogs of the menu "&Paramètres".
+    virtual void TraitementdeTexte1Click();
+    virtual void Utilisateur1Click();
+    virtual void EntteOrdonnance1Click();
+    virtual void MargesImprimante1Click();
+    virtual void Messagerie1Click();
 
 Q_SIGNALS:
     // The window closed after a Yes to the quit question: the program ends.

@@ -175,6 +175,34 @@ QStringList readOrder()
     return names;
 }
 
+QStringList foldersDialogOrder()
+{
+    return {QStringLiteral("Extension Texte"),    QStringLiteral("Répertoire Doc"),
+            QStringLiteral("Répertoire Dessin"),  QStringLiteral("Répertoire Examens"),
+            QStringLiteral("Répertoire Angios-CV"), QStringLiteral("Répertoire Agenda")};
+}
+
+QStringList letterheadDialogOrder()
+{
+    return {QStringLiteral("Identifiant"), QStringLiteral("Diplôme"),   QStringLiteral("Sécurité"),
+            QStringLiteral("Libre 1"),     QStringLiteral("Libre 2"),   QStringLiteral("Ville"),
+            QStringLiteral("Résidence"),   QStringLiteral("Téléphone"), QStringLiteral("Cabinet 1"),
+            QStringLiteral("Email"),       QStringLiteral("Aga"),       QStringLiteral("Entête")};
+}
+
+QStringList marginsDialogOrder()
+{
+    return {QStringLiteral("Marge Gauche"), QStringLiteral("Marge Droite"), QStringLiteral("Marge Bas"),
+            QStringLiteral("Espacement"), QStringLiteral("Intervalle")};
+}
+
+QStringList messagingDialogOrder()
+{
+    // The password is not among them: it goes to the secret store.
+    return {QStringLiteral("Email"), QStringLiteral("IdMessagerie"), QStringLiteral("Serveur"),
+            QStringLiteral("Port"), kEncryption, kApicrypt};
+}
+
 QStringList importSaveOrder()
 {
     QStringList names;
@@ -285,11 +313,9 @@ void SettingsStore::readKey(PracticeSettings &settings)
     for (const Value &v : keyValues()) {
         if (v.name == kSmtpPassword) {
             // The secret store holds it; a value an older version left in the key moves there.
-            const QString legacy = key.read(v.name);
-            if (!legacy.isEmpty()) {
+            QString legacy;
+            if (moveClearSmtpPassword(&legacy) != ClearPassword::None) {
                 settings.smtpPassword = legacy;
-                if (m_secrets.write(v.name, legacy))
-                    key.remove(v.name);
             } else {
                 const SecretStore::Read secret = m_secrets.read(v.name);
                 if (secret.ok && !secret.value.isEmpty())
@@ -318,16 +344,17 @@ void SettingsStore::readKey(PracticeSettings &settings)
     }
 }
 
-bool SettingsStore::save(const PracticeSettings &settings)
+namespace {
+bool writeKeyValues(const QString &keyName, const PracticeSettings &settings, const QList<Value> &values)
 {
-    platform::SettingsKey key(m_keyName);
+    platform::SettingsKey key(keyName);
     // Writing into a key that cannot be read would replace what it holds.
     if (!key.isReadable()) {
-        showError(QStringLiteral("Impossible de lire la clé '%1'").arg(m_keyName));
+        showError(QStringLiteral("Impossible de lire la clé '%1'").arg(keyName));
         return false;
     }
     PracticeSettings s = settings;
-    for (const Value &v : saveValues()) {
+    for (const Value &v : values) {
         const QString text = v.text ? *v.text(s) : QString::number(*v.number(s));
         if (!key.write(v.name, text, true)) {
             showError(QStringLiteral("Impossible de définir les données de '%1'").arg(v.name));
@@ -335,6 +362,47 @@ bool SettingsStore::save(const PracticeSettings &settings)
         }
     }
     return true;
+}
+} // namespace
+
+bool SettingsStore::save(const PracticeSettings &settings)
+{
+    return writeKeyValues(m_keyName, settings, saveValues());
+}
+
+bool SettingsStore::write(const PracticeSettings &settings, const QStringList &names)
+{
+    auto find = [](const QList<Value> &list, const QString &name) -> const Value * {
+        for (const Value &v : list)
+            if (v.name == name)
+                return &v;
+        return nullptr;
+    };
+    QList<Value> values;
+    for (const QString &name : names) {
+        const Value *v = find(keyValues(), name);
+        if (!v)
+            v = find(saveValues(), name);
+        // The SMTP password never goes into the key.
+        Q_ASSERT(v && name != kSmtpPassword);
+        if (v && name != kSmtpPassword)
+            values << *v;
+    }
+    return writeKeyValues(m_keyName, settings, values);
+}
+
+SettingsStore::ClearPassword SettingsStore::moveClearSmtpPassword(QString *password)
+{
+    platform::SettingsKey key(m_keyName);
+    const QString legacy = key.read(kSmtpPassword);
+    if (legacy.isEmpty())
+        return ClearPassword::None;
+    if (password)
+        *password = legacy;
+    if (!m_secrets.write(kSmtpPassword, legacy))
+        return ClearPassword::StoreUnavailable;
+    key.remove(kSmtpPassword);
+    return ClearPassword::Moved;
 }
 
 bool SettingsStore::writeSmtpPassword(const QString &password)

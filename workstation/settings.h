@@ -73,6 +73,11 @@ inline const QString kDefaultApicryptMailbox = QStringLiteral("routage@apicrypt.
 
 // The values of the key, in the order they are read at start.
 QStringList readOrder();
+// The values each settings dialog writes when it closes, in its order.
+QStringList foldersDialogOrder();
+QStringList letterheadDialogOrder();
+QStringList marginsDialogOrder();
+QStringList messagingDialogOrder();
 // The values the save after an import writes, in its order.
 QStringList importSaveOrder();
 
@@ -103,8 +108,16 @@ public:
     // when the key could not be written.
     bool save(const PracticeSettings &settings);
 
+    // Writes the named values of the settings into the key (created when missing), in the given
+    // order; false (after the error box) when the key could not be written.
+    bool write(const PracticeSettings &settings, const QStringList &names);
+
     // The SMTP password, for the messaging dialog: kept in the secret store.
     bool writeSmtpPassword(const QString &password);
+    // A password an older version left in clear in the key moves to the secret store and leaves
+    // the key; when the secret store does not answer, it stays where it is.
+    enum class ClearPassword { None, Moved, StoreUnavailable };
+    ClearPassword moveClearSmtpPassword(QString *password = nullptr);
 
 private:
     SecretStore &m_secrets;
