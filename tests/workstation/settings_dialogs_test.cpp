@@ -7,14 +7,23 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "settings_fixture.h"
+#include "support/testsupport.h"
+#include "workstation/forms.h"
+#include "workstation/kavio.h"
+#include "workstation/patient_window.h"
+#include "workstation/practice.h"
+#include "workstation/startup.h"
 #include "workstation/marges.h"
 #include "workstation/ordonnance.h"
 #include "workstation/paramessage.h"
@@ -342,6 +351,86 @@ TEST_F(SettingsDialogs, WithoutASecretServiceNoPasswordIsStoredAnywhereAndTheUse
     EXPECT_FALSE(keyBytes().contains("nouveau"));
     EXPECT_EQ(key.read(QStringLiteral("Mot de Passe")), QStringLiteral("en-clair-2")); // not lost either
     EXPECT_EQ(settings.smtpPassword, QStringLiteral("ancien"));
+}
+
+// The menu "&Paramètres" of the program's main window on a real practice.
+class SettingsMenu : public SettingsFixture {
+protected:
+    void TearDown() override
+    {
+        m_ws.reset();
+        kavio::practice() = kavio::Practice();
+        kavio::setSecretStore(nullptr);
+        SettingsFixture::TearDown();
+    }
+    TKavio *start()
+    {
+        kavio::setSecretStore(&secrets);
+        m_ws = std::make_unique<kavio::Workstation>();
+        m_ws->create();
+        kavio::practice().settings = defaultSettings();
+        kavio::pushSettings(*m_ws->mainWindow());
+        return m_ws->mainWindow();
+    }
+    static QAction *item(TKavio *w, const QString &caption)
+    {
+        for (QAction *top : w->menuBar()->actions())
+            for (QAction *a : top->menu()->actions())
+                if (a->text() == caption)
+                    return a;
+        ADD_FAILURE() << caption.toStdString();
+        return nullptr;
+    }
+
+    testing_kavio::Practice m_practice;
+    std::unique_ptr<kavio::Workstation> m_ws;
+};
+
+TEST_F(SettingsMenu, ChangesReachTheWindowsAndTheCaptionAtOnce)
+{
+    TKavio *w = start();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Kavio 2012 - Cabinet Médical: Sans nom"));
+
+    dialogs.answerInput(QStringLiteral("Cabinet des Lilas"));
+    item(w, QStringLiteral("Cabinet &Médical"))->trigger();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Kavio 2012 - Cabinet Médical: Cabinet des Lilas"));
+    EXPECT_EQ(key.read(QStringLiteral("Cabinet 1")), QStringLiteral("Cabinet des Lilas"));
+
+    TMarges *margins = kavio::forms().Marges;
+    QTimer::singleShot(0, margins, [margins] {
+        margins->TrackBar[TMarges::LeftMargin]->setValue(250);
+        margins->Button1->click();
+    });
+    item(w, QStringLiteral("Marges &Imprimante"))->trigger();
+    EXPECT_EQ(kavio::practice().copies.glasses.layout.leftMargin, 250);
+    EXPECT_EQ(kavio::practice().copies.prescription.layout.leftMargin, 250);
+
+    Tordonnance *letterhead = kavio::forms().ordonnance;
+    QTimer::singleShot(0, letterhead, [letterhead] {
+        letterhead->edits[0]->setText(QStringLiteral("Dr Paul MARTIN"));
+        letterhead->close();
+    });
+    item(w, QStringLiteral("&Entête Ordonnance"))->trigger();
+    EXPECT_EQ(kavio::practice().copies.lenses.letterhead.name, QStringLiteral("Dr Paul MARTIN"));
+    EXPECT_EQ(key.read(QStringLiteral("Cabinet 1")), QStringLiteral("Cabinet des Lilas"));
+
+    Tttttexte *folders = kavio::forms().ttttexte;
+    QTimer::singleShot(0, folders, [folders] {
+        folders->dessins->setText(QStringLiteral("/usr/bin/gimp"));
+        folders->close();
+    });
+    item(w, QStringLiteral("&Répertoires"))->trigger();
+    EXPECT_EQ(kavio::practice().copies.consultation.drawingProgram, QStringLiteral("/usr/bin/gimp"));
+
+    Tparamessage *messaging = kavio::forms().paramessage;
+    QTimer::singleShot(0, messaging, [messaging] {
+        messaging->email->setText(QStringLiteral("p.martin@example.org"));
+        messaging->close();
+    });
+    item(w, QStringLiteral("&Messagerie"))->trigger();
+    EXPECT_EQ(kavio::MessagingValues::of(kavio::practice().settings).email, QStringLiteral("p.martin@example.org"));
+    EXPECT_EQ(key.read(QStringLiteral("Email")), QStringLiteral("p.martin@example.org"));
+    EXPECT_TRUE(dialogs.errors().isEmpty());
 }
 
 } // namespace
