@@ -1,9 +1,19 @@
 #pragma once
 #include <QDialog>
 
-// The text-file viewer: created hidden at start-up; its controls come with its own commands.
+class QPlainTextEdit;
+class QPushButton;
+
+// "Courrier": shows a text file of the practice's folders. What is typed into it is never saved.
+// Created hidden at start-up and reused.
 class TCourrier : public QDialog {
     Q_OBJECT
 public:
-    explicit TCourrier(QWidget *parent = nullptr) : QDialog(parent, Qt::Dialog) { setObjectName(QStringLiteral("Courrier")); }
+    explicit TCourrier(QWidget *parent = nullptr);
+
+    QPlainTextEdit *Courriers = nullptr;
+    QPushButton *BitBtn1 = nullptr; // OK
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

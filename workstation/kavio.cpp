@@ -38,19 +38,15 @@
 #include "platform/store/table.h"
 #include "platform/textfile.h"
 #include "practice.h"
-#include "marges.h"
-#include "ordonnance.h"
-#include "paramessage.h"
 #include "presc.h"
 #include "presc_vidal.h"
-#include "settings_commands.h"
+#include "services.h"
 #include "shared/apropos.h"
 #include "shared/identitypanel.h"
 #include "shared/rechercher.h"
 #include "shared/tedbedit.h"
 #include "statusbar.h"
 #include "traitement.h"
-#include "ttttexte.h"
 #include "verres.h"
 
 using kavio::artwork::Glyph;
@@ -131,6 +127,7 @@ TKavio::TKavio(const Hooks &hooks, QWidget *parent) : QMainWindow(parent), m_hoo
     Table6 = new store::Table(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"), this);
     // The commands come before anything can post the register: every post rebuilds the compound name.
     m_register = new kavio::RegisterCommands(Table1, Table6, this, this);
+    m_services = std::make_unique<kavio::WindowServices>(kavio::practice().settings, *this);
 
     buildRegions();
     buildMenus();
@@ -247,7 +244,7 @@ void TKavio::buildRegions()
     imprime = new QTextEdit(central);
     imprime->setObjectName(QStringLiteral("imprime"));
     imprime->setReadOnly(true);
-    imprime->setAcceptRichText(true);
+    imprime->setAcceptRichText(false);
     imprime->setLineWrapMode(QTextEdit::NoWrap);
     QFont times(QStringLiteral("Times New Roman"));
     times.setPixelSize(12);
@@ -485,8 +482,8 @@ void TKavio::FormCreate()
             if (m_hooks.storeFolders)
                 m_hooks.storeFolders(*this);
             const bool sound = QFileInfo(platform::programFile(QStringLiteral("clic.wav"))).isFile();
-            Activerleclicsonore1->setText(sound ? QStringLiteral("&Désactiver le clic sonore")
-                                                : QStringLiteral("&Activer le clic sonore"));
+            Activerleclicsonore1->setText(sound ? kavio::WindowServices::soundOnCaption()
+                                                : kavio::WindowServices::soundOffCaption());
             if (m_hooks.furtherDefaults)
                 m_hooks.furtherDefaults(*this);
             RefreshStatusPanels();
@@ -731,51 +728,12 @@ void TKavio::Calendrier1Click()
 
 void TKavio::Gnralits1Click()
 {
-    platform::Launcher::openDocument(platform::programFile(QStringLiteral("aide/Generalites.htm")));
+    m_services->openHelpPage(QStringLiteral("Generalites.htm"));
 }
 
 void TKavio::Saisiedesdonnes1Click()
 {
-    platform::Launcher::openDocument(platform::programFile(QStringLiteral("aide/Saisie.htm")));
-}
-
-// ---------------------------------------------------------------- settings dialogs
-
-namespace {
-kavio::SettingsCommands settingsCommands(TKavio &main)
-{
-    return kavio::SettingsCommands(kavio::practice().settings, kavio::secretStore(), TKavio::settingsKeyName(),
-                                   [&main] { kavio::pushSettings(main); }, &main);
-}
-} // namespace
-
-void TKavio::TraitementdeTexte1Click()
-{
-    if (Tttttexte *dialog = kavio::forms().ttttexte)
-        settingsCommands(*this).folders(*dialog);
-}
-
-void TKavio::Utilisateur1Click()
-{
-    settingsCommands(*this).practiceName();
-}
-
-void TKavio::EntteOrdonnance1Click()
-{
-    if (Tordonnance *dialog = kavio::forms().ordonnance)
-        settingsCommands(*this).letterhead(*dialog);
-}
-
-void TKavio::MargesImprimante1Click()
-{
-    if (TMarges *dialog = kavio::forms().Marges)
-        settingsCommands(*this).margins(*dialog);
-}
-
-void TKavio::Messagerie1Click()
-{
-    if (Tparamessage *dialog = kavio::forms().paramessage)
-        settingsCommands(*this).messaging(*dialog);
+    m_services->openHelpPage(QStringLiteral("Saisie.htm"));
 }
 
 // ---------------------------------------------------------------- register commands

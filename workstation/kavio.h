@@ -27,6 +27,9 @@ class IdentityPanel;
 namespace store {
 class Table;
 }
+namespace kavio {
+class WindowServices;
+}
 namespace platform {
 class DbEdit;
 class DbMemo;
@@ -183,8 +186,8 @@ public:
     void Saisiedesdonnes1Click();
     virtual void BitBtn4Click(); // "&Valider" (F10): post and confirm
 
-    // The click sound; it comes with the window's services.
-    virtual void clic() {}
+    // The click sound.
+    virtual void clic();
     // Commands of the register and the openers of the patient's windows.
     virtual void BitBtn2Click();       // new file
     virtual void SpeedButton9Click();  // validate with question
@@ -204,20 +207,22 @@ public:
     virtual void BitBtn12Click(); // history, modal
     virtual void Image16Click();  // treatments
     virtual void BitBtn13Click(); // treatments, modal
-    // The window services and the settings dialogs; they come with their own parts of the program.
-    virtual void Image4Click() {}   // visual-field folder
-    virtual void Image12Click() {}  // examinations folder
-    virtual void Image10Click() {}  // letters sent
-    virtual void Image11Click() {}  // letters received
-    virtual void BitBtn5Click() {}  // agenda (menu)
-    virtual void Image6Click() {}   // agenda (toolbar)
-    virtual void NouvelleFentre1Click() {}
-    virtual void Nouvellefentreenlecture1Click() {}
-    virtual void SpeedButton18Click() {}
-    virtual void CalculLentilles1Click() {}
-    virtual void Calculatrice1Click() {}
-    virtual void imprimerClick() {}
-    virtual void Activerleclicsonore1Click() {}
+    // The window's services: browsing the patient's files, the other programs, the record report
+    // and the click-sound switch.
+    virtual void Image4Click();  // visual-field folder
+    virtual void Image12Click(); // examinations folder
+    virtual void Image10Click(); // letters sent
+    virtual void Image11Click(); // letters received
+    virtual void BitBtn5Click(); // agenda (menu)
+    virtual void Image6Click();  // agenda (toolbar)
+    virtual void NouvelleFentre1Click();
+    virtual void Nouvellefentreenlecture1Click();
+    virtual void SpeedButton18Click();
+    virtual void CalculLentilles1Click();
+    virtual void Calculatrice1Click();
+    virtual void imprimerClick();
+    virtual void Activerleclicsonore1Click();
+    kavio::WindowServices &services() const { return *m_services; }
     // The settings dialogs of the menu "&Paramètres".
     virtual void TraitementdeTexte1Click();
     virtual void Utilisateur1Click();
@@ -249,6 +254,7 @@ private:
     Hooks m_hooks;
     std::unique_ptr<kavio::IdentityPanel> m_identity;
     kavio::RegisterCommands *m_register = nullptr;
+    std::unique_ptr<kavio::WindowServices> m_services;
     QString m_practiceName = QStringLiteral("Sans nom");
     QWidget *m_tdOwner = nullptr;
     QCalendarWidget *m_calendar = nullptr;

@@ -161,6 +161,8 @@ const QList<Counterpart> &counterparts()
         {"mspaint.exe", {QStringLiteral("kolourpaint"), QStringLiteral("pinta"), QStringLiteral("drawing"),
                          QStringLiteral("gimp")}},
         {"sndrec32.exe", {QStringLiteral("gnome-sound-recorder"), QStringLiteral("audacity")}},
+        {"calc.exe", {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+                      QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")}},
     };
     return table;
 }
