@@ -27,6 +27,11 @@ Tparamessage::Tparamessage(QWidget *parent) : QDialog(parent, Qt::Dialog)
     passe->setEchoMode(QLineEdit::Password);
     serveur = edit("serveur", QStringLiteral("Serveur"), QStringLiteral("Serveur de messagerie SMTP"));
     port = edit("port", QStringLiteral("Port"), QStringLiteral("Port SMTP (par défaut 25)"));
+    nonChiffre = new QCheckBox(QStringLiteral("Envoi non chiffré permis"), this);
+    nonChiffre->setObjectName(QStringLiteral("nonChiffre"));
+    nonChiffre->setToolTip(QStringLiteral("Permet d'envoyer sans chiffrement vers un serveur du réseau du cabinet qui "
+                                          "n'en propose pas ; les données des patients y passent en clair"));
+    form->addRow(QString(), nonChiffre);
     email = edit("email", QStringLiteral("adresse email"), QStringLiteral("Votre adresse email Réelle"));
     cle = edit("cle", QStringLiteral("Clé Apicrypt"),
                QStringLiteral("Votre identifiant Apicrypt seul, sans le domaine de messagerie d'Apicrypt"));
@@ -34,6 +39,8 @@ Tparamessage::Tparamessage(QWidget *parent) : QDialog(parent, Qt::Dialog)
     cryptage->setObjectName(QStringLiteral("cryptage"));
     cryptage->setToolTip(QStringLiteral("Activer Apicrypt"));
     form->addRow(QString(), cryptage);
+    routage = edit("routage", QStringLiteral("Boîte de routage Apicrypt"),
+                   QStringLiteral("L'adresse à laquelle partent les messages chiffrés"));
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -6,7 +6,8 @@ class QLineEdit;
 class QPushButton;
 
 // "Paramètres de messagerie": the practitioner's e-mail address, the SMTP login, password, server
-// and port, and the encipher identifier with its switch. The password field is masked and starts
+// and port, the switch that allows an unencrypted link to a server of the practice's network, and
+// the encipher identifier with its switch and the mailbox enciphered messages go to. The password field is masked and starts
 // empty: a password is never shown, and an empty field keeps the stored one. Created hidden at
 // start-up and reused; it has no Cancel.
 class Tparamessage : public QDialog {
@@ -21,6 +22,8 @@ public:
     QLineEdit *email = nullptr;        // "Email"
     QLineEdit *cle = nullptr;          // "Apicrypt"
     QCheckBox *cryptage = nullptr;     // "Cryptage"
+    QLineEdit *routage = nullptr;      // "Boîte Apicrypt"
+    QCheckBox *nonChiffre = nullptr;   // "SMTP non chiffré"
     QPushButton *Button1 = nullptr;    // OK
 
     // Whether a password is stored: the empty field then says it is kept.

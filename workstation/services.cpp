@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <filesystem>
 
+#include "clinicalframe.h"
 #include "courrier.h"
 #include "forms.h"
 #include "platform/dialogs.h"
@@ -88,7 +89,8 @@ void WindowServices::filelistClick(const QString &chosen)
     if (m_lastBrowseFolder == program + QStringLiteral("/Examens/"))
         showText(chosen, QStringLiteral("Examens Médicaux"));
     if (m_lastBrowseFolder == m_settings.angioFolder)
-        platform::Launcher::startProgram(workstation::programCounterpart(m_settings.drawingProgram), {chosen});
+        LaunchFile(workstation::programCounterpart(m_settings.drawingProgram), chosen);
+    // Opened by its type through the desktop, whatever its mode bits say.
     if (m_lastBrowseFolder == m_settings.lettersFolder)
         platform::Launcher::openDocument(chosen);
 }
@@ -168,6 +170,7 @@ void WindowServices::printRecord(const QString &fileNumber, const QString &surna
 
 void WindowServices::clic()
 {
+    kavio::clic();
 }
 
 void WindowServices::switchSound(QAction *item)

@@ -201,8 +201,9 @@ QStringList marginsDialogOrder()
 QStringList messagingDialogOrder()
 {
     // The password is not among them: it goes to the secret store.
-    return {QStringLiteral("Email"), QStringLiteral("IdMessagerie"), QStringLiteral("Serveur"),
-            QStringLiteral("Port"), kEncryption, kApicrypt};
+    return {QStringLiteral("Email"),  QStringLiteral("IdMessagerie"), QStringLiteral("Serveur"),
+            QStringLiteral("Port"),   QStringLiteral("SMTP non chiffré"), kEncryption,
+            kApicrypt,                QStringLiteral("Boîte Apicrypt")};
 }
 
 QStringList importSaveOrder()

@@ -128,6 +128,7 @@ void SettingsCommands::messaging(Tparamessage &dialog)
         {QStringLiteral("Serveur"), &s.smtpServer, dialog.serveur},
         {QStringLiteral("Port"), &s.smtpPort, dialog.port},
         {QStringLiteral("Apicrypt"), &s.apicryptId, dialog.cle},
+        {QStringLiteral("Boîte Apicrypt"), &s.apicryptMailbox, dialog.routage},
     };
     for (const Field &f : fields)
         f.edit->setText(*f.setting);
@@ -135,9 +136,14 @@ void SettingsCommands::messaging(Tparamessage &dialog)
     const bool encrypting = s.encryption == kYes;
     dialog.cryptage->setChecked(encrypting);
     dialog.cryptage->setEnabled(!s.apicryptId.isEmpty());
+    const bool insecure = s.smtpInsecure == kYes;
+    dialog.nonChiffre->setChecked(insecure);
 
     dialog.exec();
 
+    // An emptied routing mailbox is the service's own again, as at the next start.
+    if (dialog.routage->text().trimmed().isEmpty())
+        dialog.routage->setText(workstation::kDefaultApicryptMailbox);
     QStringList changed;
     for (const Field &f : fields) {
         if (f.edit->text() != *f.setting) {
@@ -148,6 +154,10 @@ void SettingsCommands::messaging(Tparamessage &dialog)
     if (dialog.cryptage->isChecked() != encrypting) {
         s.encryption = dialog.cryptage->isChecked() ? kYes : kNo;
         changed << QStringLiteral("Cryptage");
+    }
+    if (dialog.nonChiffre->isChecked() != insecure) {
+        s.smtpInsecure = dialog.nonChiffre->isChecked() ? kYes : kNo;
+        changed << QStringLiteral("SMTP non chiffré");
     }
     const QString typed = dialog.passe->text();
     dialog.passe->clear();

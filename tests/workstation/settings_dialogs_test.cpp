@@ -296,9 +296,15 @@ TEST_F(SettingsDialogs, MessagingStoresWhatWasTypedAndThePasswordInTheSecretStor
         type(dialog.serveur, QStringLiteral("smtp.example.org"));
         type(dialog.port, QStringLiteral("587"));
         type(dialog.cle, QStringLiteral("dr.durand"));
+        EXPECT_EQ(dialog.routage->text(), kDefaultApicryptMailbox);
+        type(dialog.routage, QStringLiteral("routage@cabinet.example.org"));
+        EXPECT_FALSE(dialog.nonChiffre->isChecked());
+        dialog.nonChiffre->click();
         dialog.Button1->click();
     });
     commands().messaging(dialog);
+    EXPECT_EQ(key.read(QStringLiteral("Boîte Apicrypt")), QStringLiteral("routage@cabinet.example.org"));
+    EXPECT_EQ(key.read(QStringLiteral("SMTP non chiffré")), QStringLiteral("oui"));
     EXPECT_EQ(key.read(QStringLiteral("Email")), QStringLiteral("a.durand@example.org"));
     EXPECT_EQ(key.read(QStringLiteral("IdMessagerie")), QStringLiteral("adurand"));
     EXPECT_EQ(key.read(QStringLiteral("Serveur")), QStringLiteral("smtp.example.org"));
@@ -317,10 +323,15 @@ TEST_F(SettingsDialogs, MessagingStoresWhatWasTypedAndThePasswordInTheSecretStor
         EXPECT_TRUE(dialog.cryptage->isEnabled());
         EXPECT_EQ(dialog.email->text(), QStringLiteral("a.durand@example.org"));
         dialog.cryptage->click();
+        dialog.nonChiffre->click();
+        dialog.routage->clear(); // an emptied mailbox is the service's own again
         dialog.close();
     });
     commands().messaging(dialog);
     EXPECT_EQ(key.read(QStringLiteral("Cryptage")), QStringLiteral("oui"));
+    EXPECT_EQ(key.read(QStringLiteral("SMTP non chiffré")), QStringLiteral("non"));
+    EXPECT_EQ(settings.apicryptMailbox, kDefaultApicryptMailbox);
+    EXPECT_EQ(key.read(QStringLiteral("Boîte Apicrypt")), kDefaultApicryptMailbox);
     EXPECT_EQ(secrets.values.value(QStringLiteral("Mot de Passe")), QStringLiteral("mot-de-passe-smtp"));
     EXPECT_EQ(load(), settings);
 }

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -15,16 +18,22 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
 #include "platform/printing/printer.h"
+#include "platform/sound.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
 #include "support/testsupport.h"
 #include "workstation/courrier.h"
+#include "workstation/kavio.h"
+#include "workstation/practice.h"
+#include "workstation/startup.h"
 #include "workstation/forms.h"
 #include "workstation/record_report.h"
 #include "workstation/register_commands.h"
@@ -270,29 +279,17 @@ TEST_F(WindowServices, AFileThatRunsIsRefusedInEveryBrowseCommand)
     EXPECT_EQ(viewer.Courriers->toPlainText(), QStringLiteral("Courriers"));
 }
 
-TEST_F(WindowServices, ProgramsAndPagesStartWithArgumentListsFromTheProgramFolder)
+TEST_F(WindowServices, TheCalculatorIsTheDesktopsCalculatorProgram)
 {
-    for (const char *name : {"calendrier", "kavio_2000", "Kavio_secretariat", "equival"})
-        writeFile(file(name), "#!/bin/sh\n");
     kavio::WindowServices services(settings, host);
-    services.startAgenda();
-    services.startSecondCopy();
-    services.startReadWindow();
-    services.startLensEquivalence();
-    services.openHelpPage(QStringLiteral("Generalites.htm"));
-    services.openHelpPage(QStringLiteral("Saisie.htm"));
     services.startCalculator();
     const QList<LaunchRecord> &r = platform::Launcher::records();
-    ASSERT_EQ(r.size(), 7);
-    EXPECT_EQ(launches().mid(0, 6),
-              (QStringList{"program " + file("calendrier"), "program " + file("kavio_2000"),
-                           "program " + file("Kavio_secretariat"), "program " + file("equival"),
-                           "document " + file("aide/Generalites.htm"), "document " + file("aide/Saisie.htm")}));
-    EXPECT_EQ(r[6].kind, QStringLiteral("program"));
-    EXPECT_TRUE(r[6].arguments.isEmpty());
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].kind, QStringLiteral("program"));
+    EXPECT_TRUE(r[0].arguments.isEmpty());
     EXPECT_TRUE((QStringList{"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"})
-                    .contains(QFileInfo(r[6].target).fileName()))
-        << r[6].target.toStdString();
+                    .contains(QFileInfo(r[0].target).fileName()))
+        << r[0].target.toStdString();
 }
 
 TEST_F(WindowServices, TheSoundSwitchMakesTheFilesMatchTheCaptionInEachState)
@@ -314,6 +311,7 @@ TEST_F(WindowServices, TheSoundSwitchMakesTheFilesMatchTheCaptionInEachState)
         {"both files", true, true, onCaption, false, true, offCaption, false},
         {"no file", false, false, offCaption, false, false, offCaption, true},
     };
+    platform::setSoundRecording(true);
     for (const auto &c : cases) {
         QFile::remove(on);
         QFile::remove(off);
@@ -333,12 +331,17 @@ TEST_F(WindowServices, TheSoundSwitchMakesTheFilesMatchTheCaptionInEachState)
         EXPECT_EQ(QFileInfo::exists(on), c.after) << c.state;
         EXPECT_EQ(QFileInfo::exists(off), c.after1) << c.state;
         EXPECT_EQ(item.text(), c.captionAfter) << c.state;
+        // The click follows the switch at once.
+        platform::soundRecords().clear();
+        services.clic();
+        EXPECT_EQ(platform::soundRecords(), c.after ? QStringList{on} : QStringList()) << c.state;
         if (c.clic && c.clic1) { // the sound that played replaces the other
             QFile kept(off);
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), QByteArray("RIFF-on"));
         }
     }
+    platform::setSoundRecording(false);
 }
 
 // The whole-record report on a real practice.
@@ -470,6 +473,111 @@ TEST_F(RecordReport, APdfOfTheReportReadsBackWithItsLines)
     for (const char *expected : {"identifiant: Docteur Prénom NOM", "Compte Rendu du Dossier en date du 06/03/2026 de Mr(e) DURAND Anne",
                                  "Antécédents Médicaux:", "Glaucome familial", "Lentilles Prescrites", "Rigides OD"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// The services on the main window's menus, toolbars and keys, with their click sounds.
+class ServicesOnTheMainWindow : public RecordReport {
+protected:
+    void TearDown() override
+    {
+        m_ws.reset();
+        kavio::practice() = kavio::Practice();
+        platform::setSoundRecording(false);
+        RecordReport::TearDown();
+    }
+    QAction *item(const QString &caption) const
+    {
+        for (QAction *top : k->menuBar()->actions())
+            for (QAction *a : top->menu()->actions())
+                if (a->text() == caption)
+                    return a;
+        ADD_FAILURE() << caption.toStdString();
+        return nullptr;
+    }
+    std::unique_ptr<kavio::Workstation> m_ws;
+    TKavio *k = nullptr;
+};
+
+TEST_F(ServicesOnTheMainWindow, EachCommandRunsItsServiceAfterItsClick)
+{
+    addMemo("CONSULT.DB", 12, "Consultation", QStringLiteral("FO normal"));
+    {
+        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        t.open();
+        t.insert();
+        t.setAsString(QStringLiteral("Nom"), QStringLiteral("DURAND"));
+        t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Anne"));
+        t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("DURAND Anne"));
+        t.setAsFloat(QStringLiteral("N°Dossier"), 12);
+        t.setAsFloat(QStringLiteral("Année"), 1980);
+        t.post();
+    }
+    for (const char *name : {"calendrier", "Kavio_secretariat", "equival", "kavio_2000"})
+        writeFile(file(name), "#!/bin/sh\n");
+    writeFile(file("clic.wav"), "RIFF");
+    m_ws = std::make_unique<kavio::Workstation>();
+    m_ws->create();
+    k = m_ws->mainWindow();
+    kavio::practice().settings = settings;
+    platform::setSoundRecording(true);
+    k->show();
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+
+    const struct {
+        const char *what;
+        std::function<void()> run;
+        int clicks;
+        QString outcome; // the launch, the chooser's folder or the question
+    } cases[] = {
+        {"toolbar Agenda", [&] { k->upperButtons[7]->click(); }, 1, "program " + file("calendrier")},
+        {"menu &Agenda", [&] { item(QStringLiteral("&Agenda"))->trigger(); }, 0, "program " + file("calendrier")},
+        {"toolbar read window", [&] { k->upperButtons[9]->click(); }, 1, "program " + file("Kavio_secretariat")},
+        {"menu read window", [&] { item(QStringLiteral("Nou&velle fenêtre en lecture"))->trigger(); }, 0,
+         "program " + file("Kavio_secretariat")},
+        {"menu new window", [&] { item(QStringLiteral("&Ouvrir une nouvelle fenêtre"))->trigger(); }, 0,
+         "program " + file("kavio_2000")},
+        {"menu lens tool", [&] { item(QStringLiteral("&Equivalent Lentilles"))->trigger(); }, 1,
+         "program " + file("equival")},
+        {"menu help", [&] { item(QStringLiteral("&Généralités"))->trigger(); }, 0,
+         "document " + file("aide/Generalites.htm")},
+        {"F1", [&] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : k, Qt::Key_F1); }, 0,
+         "document " + file("aide/Saisie.htm")},
+        {"Champ Visuel", [&] { k->lowerButtons[2]->click(); }, 1, "chooser " + file("Angios")},
+        {"Examens reçus", [&] { k->lowerButtons[3]->click(); }, 1, "chooser " + file("Courrier")},
+        {"Courier Envoyé", [&] { k->lowerButtons[4]->click(); }, 1, "chooser " + file("Courrier")},
+        {"Courier reçu", [&] { k->lowerButtons[5]->click(); }, 1, "chooser " + file("Courrier")},
+        {"record report", [&] { k->upperButtons[8]->click(); }, 0,
+         "question Voulez-vous imprimer un compte rendu du dossier?"},
+    };
+    for (const auto &c : cases) {
+        platform::soundRecords().clear();
+        platform::Launcher::records().clear();
+        dialogs.clear();
+        if (c.outcome.startsWith(QLatin1String("question")))
+            dialogs.answer(platform::mrNo);
+        c.run();
+        QString outcome = launches().join(u',');
+        for (const platform::ShownDialog &d : dialogs.shown)
+            outcome += (d.kind == QLatin1String("openFile") ? QStringLiteral("chooser ") + d.text + u'|' + d.detail
+                                                            : QStringLiteral("question ") + d.text);
+        EXPECT_EQ(outcome, c.outcome + (c.outcome.startsWith(QLatin1String("chooser")) ? QStringLiteral("|12-*")
+                                                                                        : QString()))
+            << c.what;
+        EXPECT_EQ(platform::soundRecords().size(), c.clicks) << c.what;
+    }
+
+    // The report prints the current patient's record; the switch turns the sound off.
+    dialogs.answer(platform::mrYes);
+    k->upperButtons[8]->click();
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 1);
+    EXPECT_TRUE(platform::Printer::recordedJobs()[0].texts().contains(QStringLiteral("FO normal")));
+    EXPECT_EQ(k->Activerleclicsonore1->text(), QStringLiteral("&Désactiver le clic sonore"));
+    k->Activerleclicsonore1->trigger();
+    EXPECT_EQ(k->Activerleclicsonore1->text(), QStringLiteral("&Activer le clic sonore"));
+    platform::soundRecords().clear();
+    k->upperButtons[7]->click();
+    EXPECT_TRUE(platform::soundRecords().isEmpty());
 }
 
 } // namespace
