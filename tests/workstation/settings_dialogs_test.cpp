@@ -19,7 +19,10 @@
 
 #include "settings_fixture.h"
 #include "support/testsupport.h"
+#include "platform/printing/recordingcanvas.h"
+#include "workstation/clinical_prints.h"
 #include "workstation/forms.h"
+#include "workstation/letterhead.h"
 #include "workstation/kavio.h"
 #include "workstation/patient_window.h"
 #include "workstation/practice.h"
@@ -412,9 +415,22 @@ TEST_F(SettingsMenu, ChangesReachTheWindowsAndTheCaptionAtOnce)
         margins->TrackBar[TMarges::LeftMargin]->setValue(250);
         margins->Button1->click();
     });
+    // A glasses prescription printed from the glasses window's copy takes the new margin at once.
+    auto nameX = [] {
+        const workstation::GlassesSettings &copy = kavio::practice().copies.glasses;
+        platform::RecordingCanvas canvas(300, QSize(2480, 3508));
+        kavio::print::drawGlassesPrescription(canvas, kavio::print::printScaleOf(copy.layout), copy.letterhead,
+                                              copy.agaFlag, QDate(2026, 12, 14), {QStringLiteral("DURAND Anne")});
+        for (const platform::CanvasItem &i : canvas.items)
+            if (i.text == copy.letterhead.name)
+                return i.at.x();
+        return -1;
+    };
+    const int before = nameX();
     item(w, QStringLiteral("Marges &Imprimante"))->trigger();
     EXPECT_EQ(kavio::practice().copies.glasses.layout.leftMargin, 250);
     EXPECT_EQ(kavio::practice().copies.prescription.layout.leftMargin, 250);
+    EXPECT_EQ(nameX(), before + 100);
 
     Tordonnance *letterhead = kavio::forms().ordonnance;
     QTimer::singleShot(0, letterhead, [letterhead] {
