@@ -156,6 +156,11 @@ bool Dialogs::chooseFolder(const QString &, QString *, QWidget *)
     return false;
 }
 
+bool Dialogs::printDialog(QPrinter *, QWidget *)
+{
+    return false;
+}
+
 // ---------------------------------------------------------------- real dialogs
 
 void QtDialogs::showError(const QString &text, QWidget *parent)
@@ -277,15 +282,27 @@ bool QtDialogs::inputQuery(const QString &caption, const QString &prompt, QStrin
     return true;
 }
 
-bool QtDialogs::printerSetup(QPrinter *printer, QWidget *parent)
+namespace {
+bool runPrintDialog(QPrinter *printer, QWidget *parent, const QString &title)
 {
     QPrintDialog dlg(printer, parent ? parent : QApplication::activeWindow());
-    dlg.setWindowTitle(QStringLiteral("Configuration de l'impression"));
+    dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dlg.exec() == QDialog::Accepted;
+}
+} // namespace
+
+bool QtDialogs::printerSetup(QPrinter *printer, QWidget *parent)
+{
+    return runPrintDialog(printer, parent, QStringLiteral("Configuration de l'impression"));
+}
+
+bool QtDialogs::printDialog(QPrinter *printer, QWidget *parent)
+{
+    return runPrintDialog(printer, parent, QStringLiteral("Imprimer"));
 }
 
 QString QtDialogs::chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent)
@@ -463,6 +480,12 @@ QString ScriptedDialogs::chooseFile(FileChoice, const QString &caption, const QS
         return QString();
     const QString text = m_inputs.takeFirst();
     return m_inputOk.takeFirst() ? text : QString();
+}
+
+bool ScriptedDialogs::printDialog(QPrinter *, QWidget *)
+{
+    shown << ShownDialog{QStringLiteral("printDialog"), QStringLiteral("Imprimer"), {}, {}, mrOk};
+    return nextAnswer(mrOk) == mrOk;
 }
 
 } // namespace platform

@@ -80,6 +80,9 @@ public:
     // A folder chooser over the whole file system, opened on `*folder` when it exists; true with
     // the chosen folder's full path (no trailing separator), false when cancelled.
     virtual bool chooseFolder(const QString &title, QString *folder, QWidget *parent = nullptr);
+    // The system's print dialog ("Imprimer") on the given printer, before a document is printed;
+    // the choices are made on it when the dialog is accepted. Returns true when accepted.
+    virtual bool printDialog(QPrinter *printer, QWidget *parent = nullptr);
 
     static Dialogs &current();
     // Installs another implementation (tests); nullptr restores the real one. Not owned.
@@ -103,6 +106,7 @@ public:
     QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent) override;
     bool openFile(const FileDialogSpec &spec, QString *chosen) override;
     bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
+    bool printDialog(QPrinter *printer, QWidget *parent) override;
 };
 
 // Answers from a script and records every text shown. An empty script answers each question
@@ -139,6 +143,8 @@ public:
     QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent) override;
     bool openFile(const FileDialogSpec &spec, QString *chosen) override;
     bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
+    // Recorded as "printDialog"; answered like the printer set-up.
+    bool printDialog(QPrinter *printer, QWidget *parent) override;
 
 private:
     int nextAnswer(int fallback);

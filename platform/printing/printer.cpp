@@ -183,9 +183,20 @@ void Printer::abort()
 
 bool Printer::setup(QWidget *parent)
 {
+    return runDialog(false, parent);
+}
+
+bool Printer::choose(QWidget *parent)
+{
+    return runDialog(true, parent);
+}
+
+bool Printer::runDialog(bool print, QWidget *parent)
+{
     const bool wasPdf = isPdf();
     const QString before = m_printer->outputFileName();
-    if (!Dialogs::current().printerSetup(m_printer.get(), parent))
+    Dialogs &dialogs = Dialogs::current();
+    if (!(print ? dialogs.printDialog(m_printer.get(), parent) : dialogs.printerSetup(m_printer.get(), parent)))
         return false;
     if (isPdf()) {
         // A file named in the dialog receives the following documents.

@@ -62,6 +62,9 @@ public:
     // The system's printer set-up dialog ("Confi&gurer l'imprimante"); the printer and settings
     // chosen there become this printer's. Returns true when the dialog was accepted.
     bool setup(QWidget *parent = nullptr);
+    // The system's print dialog before a document: the printer and settings chosen there become
+    // this printer's, as with the set-up. Returns true when the dialog was accepted.
+    bool choose(QWidget *parent = nullptr);
 
     // Tests: while recording, documents are kept instead of printed.
     static void setRecording(bool on);
@@ -71,6 +74,7 @@ public:
 private:
     Printer();
     void applyLayout();
+    bool runDialog(bool print, QWidget *parent);
     QString nextPdfFile(const QString &title) const;
 
     std::unique_ptr<QPrinter> m_printer;
