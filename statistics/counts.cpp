@@ -1,6 +1,5 @@
 #include "counts.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace statistics {
@@ -40,12 +39,12 @@ int ageClass(qint64 age)
     return int((age - 1) / 10) + 1; // 11..20 -> 2, ..., 71..80 -> 8
 }
 
-void AgeCounter::count(QStringView birthYear)
+void AgeCounter::count(const QVariant &birthYear)
 {
     double year = 0;
-    if (!birthYear.isEmpty()) {
+    if (!birthYear.isNull()) {
         bool ok = false;
-        year = QLocale::c().toDouble(birthYear.trimmed(), &ok);
+        year = birthYear.toDouble(&ok);
         if (!ok || !std::isfinite(year))
             year = 0;
     }

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
+#include <QVariant>
 #include <QVector>
 
 // What the statistics count: the age classes of the register and the keywords of the histories,
@@ -40,8 +40,8 @@ int ageClass(qint64 age);
 class AgeCounter {
 public:
     explicit AgeCounter(int currentYear) : m_year(currentYear), m_counts(ageBars().size(), 0) {}
-    // The birth year as the register's number field shows it ("1950"; empty when not filled).
-    void count(QStringView birthYear);
+    // The birth year as the register's number field holds it (null when not filled).
+    void count(const QVariant &birthYear);
     const QVector<int> &counts() const { return m_counts; }
     int rows() const { return m_rows; }
 

@@ -12,6 +12,7 @@
 #include "platform/guard.h"
 #include "platform/printing/printer.h"
 #include "platform/store/engine.h"
+#include "platform/store/scan.h"
 #include "platform/store/table.h"
 
 namespace statistics {
@@ -22,6 +23,7 @@ const QString kAlias = QStringLiteral("Kavio");
 constexpr int kWidth = 728;
 constexpr int kHeight = 578;
 constexpr int kToolbarHeight = 29;
+constexpr int kRowsPerClock = 16;
 constexpr double kPrintMargin = 0.15; // of the page, on each side
 
 // The hourglass pointer, put back however a walk ends.
@@ -136,12 +138,22 @@ void TForm1::buildMenus()
 
 // ---------------------------------------------------------------- walks
 
+// Once per row: the application's pending messages go through every few milliseconds, which
+// keeps the window as responsive as once per row at a fraction of the cost.
 void TForm1::letMessagesThrough()
 {
-    if (m_pump)
+    if (m_pump) {
         m_pump();
-    else
+        return;
+    }
+    // The clock is read every few rows only: rows take well under a microsecond each.
+    if (m_sincePump.isValid() && ++m_rowsSinceClock < kRowsPerClock)
+        return;
+    m_rowsSinceClock = 0;
+    if (!m_sincePump.isValid() || m_sincePump.hasExpired(kPumpMs)) {
         QCoreApplication::processEvents();
+        m_sincePump.start();
+    }
 }
 
 void TForm1::setCommandsEnabled(bool enabled)
@@ -152,10 +164,11 @@ void TForm1::setCommandsEnabled(bool enabled)
         a->setEnabled(enabled);
 }
 
-bool TForm1::walk(store::Table &table, const std::function<void()> &countRow)
+bool TForm1::walk(store::RecordScan &rows, const std::function<void()> &countRow)
 {
     chart().clear();
     Panel1->show();
+    m_sincePump.invalidate();
     setCommandsEnabled(false);
     struct Restore {
         TForm1 *w;
@@ -168,7 +181,7 @@ bool TForm1::walk(store::Table &table, const std::function<void()> &countRow)
         }
     } restore{this};
     Hourglass hourglass;
-    return m_walk.run(table, countRow);
+    return m_walk.run(rows, countRow);
 }
 
 void TForm1::showBars(const QString &title, const QList<BarDef> &bars, const QVector<int> &counts)
@@ -186,8 +199,8 @@ void TForm1::Button1Click()
     if (walking())
         return;
     AgeCounter counter(platform::today().year());
-    const int year = Table1->fieldIndex(QStringLiteral("Année"));
-    if (!walk(*Table1, [&] { counter.count(Table1->asStringAt(year)); }))
+    store::RecordScan rows(kAlias, Table1->tableName(), {QStringLiteral("Année")});
+    if (!walk(rows, [&] { counter.count(rows.value(0)); }))
         return;
     showBars(ageTitle(counter.rows()), ageBars(), counter.counts());
 }
@@ -197,8 +210,8 @@ void TForm1::keywordChart(const KeywordChart &def)
     if (walking())
         return;
     KeywordCounter counter(def);
-    const int memo = Table2->fieldIndex(def.memoField);
-    if (!walk(*Table2, [&] { counter.count(Table2->asStringAt(memo)); }))
+    store::RecordScan rows(kAlias, Table2->tableName(), {def.memoField});
+    if (!walk(rows, [&] { counter.count(rows.text(0)); }))
         return;
     showBars(keywordTitle(def, Table2->recordCount(), Table1->recordCount()), def.bars, counter.counts());
 }

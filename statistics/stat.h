@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 
@@ -12,6 +13,7 @@ class QPushButton;
 class QFrame;
 
 namespace store {
+class RecordScan;
 class Table;
 }
 
@@ -25,8 +27,9 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The event pump the walks let pending messages through with (tests wrap it); by default
-    // the application's.
+    // The event pump a walk calls once per row (tests replace it); by default the application's,
+    // which lets pending messages through every kPumpMs milliseconds.
+    static constexpr int kPumpMs = 10;
     void setEventPump(std::function<void()> pump) { m_pump = std::move(pump); }
     bool walking() const { return m_walk.running(); }
 
@@ -57,7 +60,7 @@ private:
     void keywordChart(const KeywordChart &chart);
     // Walks a table with the panel shown, the commands refused and the hourglass pointer;
     // false when the walk was stopped.
-    bool walk(store::Table &table, const std::function<void()> &countRow);
+    bool walk(store::RecordScan &rows, const std::function<void()> &countRow);
     void setCommandsEnabled(bool enabled);
     void showBars(const QString &title, const QList<BarDef> &bars, const QVector<int> &counts);
     void letMessagesThrough();
@@ -66,6 +69,8 @@ private:
 
     TableWalk m_walk;
     std::function<void()> m_pump;
+    QElapsedTimer m_sincePump;
+    int m_rowsSinceClock = 0;
     bool m_closeAfterWalk = false;
 };
 

@@ -1030,9 +1030,14 @@ QString Table::numberText(double v)
 
 QString Table::displayText(int fieldIndex, const QVariant &v) const
 {
+    return fieldText(definition().fields[fieldIndex].kind, v);
+}
+
+QString Table::fieldText(FieldKind kind, const QVariant &v)
+{
     if (v.isNull())
         return {};
-    switch (definition().fields[fieldIndex].kind) {
+    switch (kind) {
     case FieldKind::Number:
         return numberText(v.toDouble());
     case FieldKind::Date:

@@ -125,6 +125,8 @@ public:
     Neighbourhood rowsAround(int before, int after) const;
     // Field values of a row as they are stored, by field index: a grid's display text.
     QString displayText(int fieldIndex, const QVariant &stored) const;
+    // The text of a stored value of a field of this kind, as asString gives it.
+    static QString fieldText(FieldKind kind, const QVariant &stored);
 
     // The row identity of the current row (0 when none), for tests and tools.
     qint64 rowId() const { return m_hasRow ? m_rowId : 0; }

@@ -47,8 +47,9 @@ TEST(AgeClasses, EachAgeFallsInTheFirstClassThatHoldsIt)
 TEST(AgeClasses, TheBirthYearGivesTheAgeAndAnEmptyYearReadsAsZero)
 {
     AgeCounter counter(2026);
-    for (const char *year : {"2021", "2020", "2016", "2015", "1946", "1945", "", "2030", "1950.0"})
-        counter.count(QString::fromLatin1(year));
+    for (const QVariant &year : {QVariant(2021.0), QVariant(2020.0), QVariant(2016.0), QVariant(2015.0), QVariant(1946.0),
+                                 QVariant(1945.0), QVariant(), QVariant(2030.0), QVariant(1950.4)})
+        counter.count(year);
     // 5, 6, 10, 11, 80, 81, 2026 (empty year), -4 (a year in the future), 76
     const QVector<int> expected{2, 2, 1, 0, 0, 0, 0, 0, 2, 2};
     EXPECT_EQ(counter.counts(), expected);
@@ -59,8 +60,8 @@ TEST(AgeClasses, TheBirthYearGivesTheAgeAndAnEmptyYearReadsAsZero)
 TEST(AgeClasses, AYearFarOutsideTheCalendarStillFallsInAClass)
 {
     AgeCounter counter(2026);
-    counter.count(u"1e300");
-    counter.count(u"-1e300");
+    counter.count(1e300);
+    counter.count(-1e300);
     EXPECT_EQ(counter.counts().first(), 1);
     EXPECT_EQ(counter.counts().last(), 1);
 }

@@ -320,6 +320,17 @@ TEST_P(StatisticsWindowSQLite, QuitDuringAWalkStopsItAndThenCloses)
     }
 }
 
+// With the application's own pump, a click waiting in the queue reaches the window during the walk.
+TEST_P(StatisticsWindowSQLite, TheApplicationsPumpLetsTheUsersQuitThroughDuringAWalk)
+{
+    addPatients({1950, 1960, 1970});
+    open();
+    QTimer::singleShot(0, w.get(), [&] { QTest::mouseClick(w->Button5, Qt::LeftButton); });
+    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    EXPECT_TRUE(title().isEmpty());
+    QTRY_VERIFY(!w->isVisible());
+}
+
 TEST_P(StatisticsWindow, TheProgramOnlyReads)
 {
     addPatients({1950});
