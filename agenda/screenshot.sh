@@ -3,15 +3,8 @@
 # with a throw-away practice in a temporary home folder and a few appointments for today.
 #   agenda/screenshot.sh [build folder] [picture]
 set -euo pipefail
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+source "$(dirname "$0")/../tools/throwaway-practice.sh" "${1:-}"
 OUT=$(realpath -m "${2:-$ROOT/agenda/day-page.png}")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$BUILD/bin/kavio_install" --if-absent >/dev/null
 python3 - "$WORK/.local/share/kavio/agenda.sqlite" <<'PY'
 import datetime, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])

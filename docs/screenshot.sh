@@ -7,16 +7,9 @@
 # so that the middle region and the history lamps show them.
 #   docs/screenshot.sh [build folder] [picture]
 set -euo pipefail
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-OUT=$(realpath -m "${2:-$ROOT/docs/main-window.png}")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 command -v xdotool >/dev/null || { echo "xdotool is needed (tools/install-deps.sh)" >&2; exit 1; }
-"$BUILD/bin/kavio_install" --if-absent >/dev/null
+source "$(dirname "$0")/../tools/throwaway-practice.sh" "${1:-}"
+OUT=$(realpath -m "${2:-$ROOT/docs/main-window.png}")
 python3 - "$WORK/.local/share/kavio/kavio.sqlite" <<'PY'
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])

@@ -4,16 +4,9 @@
 # with the keyboard (xdotool) as a user would: Alt+A, Alt+O, Alt+G and Alt+T.
 #   statistics/screenshot.sh [build folder] [picture folder]
 set -euo pipefail
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
-OUT=$(realpath -m "${2:-$ROOT/statistics}")
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 command -v xdotool >/dev/null || { echo "xdotool is needed (tools/install-deps.sh)" >&2; exit 1; }
-"$BUILD/bin/kavio_install" --if-absent >/dev/null
+source "$(dirname "$0")/../tools/throwaway-practice.sh" "${1:-}"
+OUT=$(realpath -m "${2:-$ROOT/statistics}")
 python3 - "$WORK/.local/share/kavio/kavio.sqlite" <<'PY'
 import datetime, random, sqlite3, sys
 random.seed(2012)

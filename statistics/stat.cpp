@@ -10,6 +10,7 @@
 
 #include "platform/environment.h"
 #include "platform/guard.h"
+#include "platform/hourglass.h"
 #include "platform/printing/printer.h"
 #include "platform/store/engine.h"
 #include "platform/store/scan.h"
@@ -25,15 +26,6 @@ constexpr int kHeight = 578;
 constexpr int kToolbarHeight = 29;
 constexpr int kRowsPerClock = 16;
 constexpr double kPrintMargin = 0.15; // of the page, on each side
-
-// The hourglass pointer, put back however a walk ends.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 } // namespace
 
@@ -180,7 +172,7 @@ bool TForm1::walk(store::RecordScan &rows, const std::function<void()> &countRow
                 QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
         }
     } restore{this};
-    Hourglass hourglass;
+    platform::Hourglass hourglass;
     return m_walk.run(rows, countRow);
 }
 
