@@ -49,8 +49,9 @@ void AgendaSettings::save() const
                             cabinets[2].alias, cabinets[2].user, folder};
     const QString path = savePath();
     const bool created = !QFileInfo::exists(path);
-    if (!platform::writeTextFile(path, platform::joinLines(lines)))
-        throw platform::Error(QStringLiteral("Impossible de créer le fichier %1").arg(QDir::toNativeSeparators(path)));
+    QString error;
+    if (!platform::writeTextFile(path, platform::joinLines(lines), &error))
+        throw platform::Error(error);
     if (created)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

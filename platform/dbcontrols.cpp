@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
+#include <cmath>
 #include <functional>
 
 #include "dialogs.h"
@@ -24,6 +25,7 @@
 #include "guard.h"
 #include "store/sortkey.h"
 #include "store/table.h"
+#include "strtoint.h"
 #include "textfile.h"
 
 namespace platform {
@@ -373,11 +375,8 @@ bool parsesAsNumber(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return true;
-    bool ok = false;
-    QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
-    return ok;
+    double d = 0;
+    return platform::tryTextToFloat(t, &d);
 }
 
 // What the edit accepts as it is typed: the case of the edit or of the mask's positions, the

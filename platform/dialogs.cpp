@@ -79,10 +79,21 @@ QStyle::StandardPixmap taskPixmap(TaskIcon icon)
     }
 }
 
+QLabel *plainLabel(const QString &text)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
 int runBox(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon,
            const QList<int> &buttons, int defaultButton)
 {
-    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+    QMessageBox box(icon, title, QString(), QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+    // The texts hold what users and patients typed: never read as rich text.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     QList<QPair<QAbstractButton *, int>> map;
     for (int b : buttons) {
         QPushButton *pb = box.addButton(buttonCaption(b), b == mrNo || b == mrCancel ? QMessageBox::RejectRole
@@ -204,7 +215,7 @@ int QtDialogs::taskDialog(const TaskDialogSpec &spec)
     icon->setAlignment(Qt::AlignTop);
     top->addWidget(icon);
     auto *texts = new QVBoxLayout;
-    auto *instruction = new QLabel(spec.instruction);
+    auto *instruction = plainLabel(spec.instruction);
     QFont big = instruction->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     instruction->setFont(big);
@@ -212,13 +223,13 @@ int QtDialogs::taskDialog(const TaskDialogSpec &spec)
     instruction->setWordWrap(true);
     texts->addWidget(instruction);
     if (!spec.content.isEmpty()) {
-        auto *content = new QLabel(spec.content);
+        auto *content = plainLabel(spec.content);
         content->setWordWrap(true);
         texts->addWidget(content);
     }
     QLabel *expanded = nullptr;
     if (!spec.expandedText.isEmpty()) {
-        expanded = new QLabel(spec.expandedText);
+        expanded = plainLabel(spec.expandedText);
         expanded->setWordWrap(true);
         expanded->setVisible(false);
         texts->addWidget(expanded);
@@ -261,7 +272,7 @@ int QtDialogs::taskDialog(const TaskDialogSpec &spec)
             fi->setPixmap(dlg.style()->standardIcon(taskPixmap(spec.footerIcon)).pixmap(16, 16));
             footer->addWidget(fi);
         }
-        footer->addWidget(new QLabel(spec.footer), 1);
+        footer->addWidget(plainLabel(spec.footer), 1);
         outer->addLayout(footer);
     }
     dlg.exec();
@@ -273,6 +284,8 @@ bool QtDialogs::inputQuery(const QString &caption, const QString &prompt, QStrin
     QInputDialog dlg(parent ? parent : QApplication::activeWindow());
     dlg.setWindowTitle(caption);
     dlg.setLabelText(prompt);
+    for (QLabel *label : dlg.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     dlg.setTextValue(*value);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Annuler"));

@@ -10,7 +10,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStringDecoder>
 #include <QUrl>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "textfile.h"
 
@@ -232,12 +235,72 @@ bool SettingsKey::exists() const
     return QFileInfo::exists(filePath());
 }
 
+namespace {
+
+// The key of a settings line as the settings file writes it: "%20" for a blank, "%U00E9" for a
+// letter outside ASCII.
+QString unescapedKey(const QString &raw)
+{
+    QString out;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw[i] == u'%' && i + 2 < raw.size()) {
+            bool ok = false;
+            if (raw[i + 1] == u'U' && i + 5 < raw.size()) {
+                const uint code = raw.mid(i + 2, 4).toUInt(&ok, 16);
+                if (ok) {
+                    out += QChar(char16_t(code));
+                    i += 5;
+                    continue;
+                }
+            }
+            const uint code = raw.mid(i + 1, 2).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 2;
+                continue;
+            }
+        }
+        out += raw[i];
+    }
+    return out;
+}
+
+// The text after '=' on the line of a value, as it stands in the file (a value written by hand
+// with a comma and no quotes, which the settings reader would split into a list).
+QString rawValueText(const QString &path, const QString &section, const QString &name)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    QString current;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = unescapedKey(line.mid(1, line.size() - 2).trimmed());
+            continue;
+        }
+        const int eq = int(line.indexOf(u'='));
+        if (eq <= 0 || current.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        if (unescapedKey(line.left(eq).trimmed()) == name)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
 QString SettingsKey::read(const QString &name) const
 {
     if (!exists())
         return {};
     QSettings s(filePath(), QSettings::IniFormat);
-    return s.value(QStringLiteral("values/") + name).toString();
+    const QVariant value = s.value(QStringLiteral("values/") + name);
+    // Every value is one text, commas included.
+    if (value.typeId() == QMetaType::QStringList)
+        return rawValueText(filePath(), QStringLiteral("values"), name);
+    return value.toString();
 }
 
 bool SettingsKey::hasValue(const QString &name) const
@@ -250,12 +313,58 @@ bool SettingsKey::hasValue(const QString &name) const
 
 bool SettingsKey::isReadable() const
 {
-    if (!exists())
-        return true;
-    if (!QFileInfo(filePath()).isReadable())
-        return false;
+    const Condition c = condition();
+    return c == Condition::Absent || c == Condition::Sound;
+}
+
+SettingsKey::Condition SettingsKey::condition() const
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(filePath()).constData(), &st) != 0)
+        return errno == ENOENT ? Condition::Absent : Condition::Unreadable; // a folder that cannot be searched
+    if (!S_ISREG(st.st_mode))
+        return Condition::Unreadable;
+    QFile f(filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return Condition::Unreadable;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return Condition::Unreadable;
+    if (!isSoundText(bytes))
+        return Condition::Damaged;
     QSettings s(filePath(), QSettings::IniFormat);
-    return s.status() == QSettings::NoError;
+    return s.status() == QSettings::NoError ? Condition::Sound : Condition::Damaged;
+}
+
+bool SettingsKey::isSoundText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (!bytes.endsWith('\n'))
+        return false; // the file was cut short: its last line may have lost the end of a value
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return false;
+    for (QChar c : text)
+        if ((c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || c.unicode() == 0x7F)
+            return false;
+    for (QString line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(QChar(0xFEFF)))
+            line = line.mid(1).trimmed(); // a byte-order mark
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            if (line.size() < 3 || !line.endsWith(u']'))
+                return false;
+            continue;
+        }
+        const int eq = int(line.indexOf(u'='));
+        if (eq <= 0 || line.left(eq).trimmed().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 bool SettingsKey::write(const QString &name, const QString &value, bool create)

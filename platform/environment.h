@@ -59,6 +59,14 @@ public:
     bool hasValue(const QString &name) const;
     // False when the key exists but cannot be read or parsed (its values would all read empty).
     bool isReadable() const;
+    // What the key's file is: absent (nor is there anything in its place); sound (readable, a
+    // well-formed settings text); unreadable (it, or the folder on the way to it, cannot be read,
+    // or something else stands in its place); damaged (bytes that are no UTF-8 text, control
+    // characters, a line that is neither a section, a value nor a comment, a last line cut short).
+    enum class Condition { Absent, Sound, Unreadable, Damaged };
+    Condition condition() const;
+    // Whether a settings text is well formed (see Damaged above).
+    static bool isSoundText(const QByteArray &bytes);
     // Writing creates the key when `create` is true; otherwise it writes only into an existing
     // key and returns false when there is none.
     bool write(const QString &name, const QString &value, bool create = true);

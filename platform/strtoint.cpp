@@ -1,5 +1,8 @@
 #include "strtoint.h"
 
+#include <QLocale>
+#include <cmath>
+
 #include "errors.h"
 #include "store/messages.h"
 
@@ -58,6 +61,19 @@ int strToInt(const QString &text)
     if (!tryStrToInt(text, &v))
         throw ConversionError(store::msg::notInteger(text));
     return v;
+}
+
+bool tryTextToFloat(const QString &text, double *value)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    double d = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        d = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *value = d;
+    return true;
 }
 
 } // namespace platform

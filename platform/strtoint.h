@@ -10,4 +10,8 @@ bool tryStrToInt(const QString &text, int *value);
 // Throws ConversionError "'<text>' n'est pas une valeur entière correcte" when refused.
 int strToInt(const QString &text);
 
+// A decimal number typed by users or read from a file: blanks around it, a point or a comma, the
+// C locale whatever the machine's. "nan", "inf" and values out of range are refused.
+bool tryTextToFloat(const QString &text, double *value);
+
 } // namespace platform

@@ -66,6 +66,19 @@ qsizetype firstOutsideWindows1252(const QString &text)
     return -1;
 }
 
+QString outsideWindows1252(const QString &text)
+{
+    QString out;
+    for (qsizetype from = 0;;) {
+        const qsizetype at = firstOutsideWindows1252(text.mid(from));
+        if (at < 0)
+            return out;
+        if (!out.contains(text[from + at]))
+            out += text[from + at];
+        from += at + 1;
+    }
+}
+
 QString decodeTextFile(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
@@ -86,13 +99,22 @@ bool readTextFile(const QString &path, QString *text)
     return true;
 }
 
-bool writeTextFile(const QString &path, const QString &text)
+bool writeTextFile(const QString &path, const QString &text, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    const QString lost = outsideWindows1252(text);
+    if (!lost.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Le fichier %1 ne peut pas contenir ces caractères du texte : %2")
+                         .arg(QDir::toNativeSeparators(path), lost);
         return false;
-    f.write(encodeWindows1252(text));
-    return f.commit();
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(encodeWindows1252(text)) < 0 || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("Impossible d'écrire le fichier %1").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
 }
 
 QStringList splitLines(const QString &text)

@@ -11,11 +11,15 @@ QString decodeWindows1252(const QByteArray &bytes);
 QByteArray encodeWindows1252(const QString &text); // characters outside the code page become '?'
 // The position of the first character the code page cannot hold, or -1.
 qsizetype firstOutsideWindows1252(const QString &text);
+// The characters of a text that the code page cannot hold, each once, in order of appearance.
+QString outsideWindows1252(const QString &text);
 QString decodeTextFile(const QByteArray &bytes);
 
 // Whole-file helpers; lines are split on CR LF, LF or CR and written with CR LF.
 bool readTextFile(const QString &path, QString *text);
-bool writeTextFile(const QString &path, const QString &text);
+// Writes the text in the code page. A text holding characters the code page cannot hold is
+// refused (nothing is written, `error` tells which), never written with '?' in their place.
+bool writeTextFile(const QString &path, const QString &text, QString *error = nullptr);
 QStringList splitLines(const QString &text);
 QString joinLines(const QStringList &lines);
 

@@ -108,7 +108,14 @@ bool isScrambledLockPassword(const QByteArray &key, const QByteArray &letters)
     for (char c : letters)
         if (c < 'a' || c > 'p')
             return false;
-    return !DecryptLockPassword(key, letters).contains('\0');
+    // Every byte must be a character a person types into the password edit: a Windows-1252
+    // character that is no control character and no code the page leaves undefined.
+    for (char b : DecryptLockPassword(key, letters)) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+            return false;
+    }
+    return true;
 }
 
 } // namespace lockcipher

@@ -35,7 +35,8 @@ QByteArray EncryptLockPassword(const QByteArray &key, const QByteArray &password
 QByteArray DecryptLockPassword(const QByteArray &key, const QByteArray &letters);
 
 // True for a text the scrambling can have produced for a real password: not empty, of even
-// length, only the letters "a" to "p", and unscrambling to bytes without a zero.
+// length, only the letters "a" to "p", and unscrambling to characters a person can type (no
+// zero, no control character, no code Windows-1252 leaves undefined).
 bool isScrambledLockPassword(const QByteArray &key, const QByteArray &letters);
 
 } // namespace lockcipher

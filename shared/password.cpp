@@ -217,9 +217,18 @@ QString cipherKey(const QString &keyName)
 StepOutcome runPasswordStep(Tmotdepasse &dialog, const QString &keyName)
 {
     platform::SettingsKey key(keyName);
-    const QString stored = key.read(kStoredValueName);
-    const QString cipher = cipherKey(keyName);
-    const StoredKind kind = key.isReadable() ? classify(stored, cipher) : StoredKind::Damaged;
+    // A first start only when the key is absent, or sound and truly without the value: a key
+    // that cannot be read or parsed would read as empty.
+    const platform::SettingsKey::Condition condition = key.condition();
+    StoredKind kind = StoredKind::Damaged;
+    QString stored;
+    QString cipher;
+    if (condition == platform::SettingsKey::Condition::Absent || condition == platform::SettingsKey::Condition::Sound) {
+        stored = key.read(kStoredValueName);
+        cipher = cipherKey(keyName);
+        // The programs never write an empty value: one that is there but empty was cut short.
+        kind = stored.isEmpty() && key.hasValue(kStoredValueName) ? StoredKind::Damaged : classify(stored, cipher);
+    }
 
     if (kind == StoredKind::Damaged) {
         // Never treat this as a first start: that would let anyone choose a new password.

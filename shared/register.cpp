@@ -142,12 +142,8 @@ bool PatientRegister::locateTypedNumber(QWidget *dialogParent)
         || typed.isEmpty())
         return false;
     Hourglass hourglass;
-    const QString t = typed.trimmed();
-    bool ok = false;
-    double number = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        number = QLocale::c().toDouble(QString(t).replace(u',', u'.'), &ok);
-    if (!ok || !std::isfinite(number))
+    double number = 0;
+    if (!platform::tryTextToFloat(typed, &number))
         throw platform::ConversionError(variantConversionError());
     m_donnees->locate(kNo, number);
     return true;

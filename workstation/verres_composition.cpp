@@ -1,6 +1,7 @@
 #include "verres_composition.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace kavio::glasses {
 
@@ -71,7 +72,7 @@ bool readNumber(const QString &text, double *value)
 {
     bool ok = false;
     *value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok;
+    return ok && std::isfinite(*value); // "nan" and "inf" are no numbers
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "../errors.h"
 #include "driver.h"
+#include "engine.h"
 #include "messages.h"
 
 namespace store {
@@ -81,6 +82,13 @@ public:
     {
         if (target.path.isEmpty() || !QFileInfo(target.path).isFile())
             throw EngineError(msg::databaseMissing(target.name, target.path));
+        // Opening writes nothing, ever: the engine would write its header into an empty file.
+        QFile file(target.path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EngineError(msg::databaseMissing(target.name, target.path));
+        if (file.read(16) != QByteArray("SQLite format 3\0", 16))
+            throw EngineError(msg::notADatabase(target.name, target.path));
+        file.close();
         connect(target, readOnly ? "ro" : "rw");
         if (!readOnly)
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -216,7 +224,8 @@ private:
         QUrl url = QUrl::fromLocalFile(QFileInfo(target.path).absoluteFilePath());
         url.setQuery(QStringLiteral("mode=") + QLatin1String(mode));
         m_db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
+        m_db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Engine::instance().busyTimeout()));
         if (!m_db.open())
             throw EngineError(msg::connectionFailed(target.name, m_db.lastError().text()));
     }

@@ -123,10 +123,14 @@ void Database::unlockRow(const TableDef &table, qint64 rowId)
     auto it = m_heldLocks.find(key);
     if (it == m_heldLocks.end())
         return;
-    if (--it.value() > 0)
+    if (it.value() > 1) {
+        --it.value();
         return;
-    m_heldLocks.erase(it);
+    }
+    // Forgotten only once released: when the engine refuses now (another program writing past
+    // the busy timeout), the lock is still ours and a retry releases it.
     m_driver->unlockRow(table.sqlName(), rowId);
+    m_heldLocks.remove(key);
 }
 
 void Database::checkTable(const TableDef &table)

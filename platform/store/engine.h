@@ -89,6 +89,10 @@ public:
 
     // Programs that only read open their databases read-only.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // How long a write on an SQLite file waits while another program writes, before the engine's
+    // "database is locked" (15 s by default); for connections opened afterwards.
+    void setBusyTimeout(int milliseconds) { m_busyTimeout = milliseconds; }
+    int busyTimeout() const { return m_busyTimeout; }
 
     // The connection for an alias, opened on first use. Throws EngineError.
     std::shared_ptr<Database> database(const QString &alias);
@@ -100,6 +104,7 @@ private:
     Engine() = default;
     QString m_aliasesFile;
     bool m_readOnly = false;
+    int m_busyTimeout = 15000;
     bool m_loaded = false;
     Aliases m_aliases;
     QMap<QString, std::shared_ptr<Database>> m_databases; // by lower-cased alias

@@ -12,6 +12,11 @@ inline QString databaseMissing(const QString &alias, const QString &where)
 {
     return QStringLiteral("Impossible d'ouvrir la base de données de l'alias %1 : %2 est introuvable.").arg(alias, where);
 }
+inline QString notADatabase(const QString &alias, const QString &where)
+{
+    return QStringLiteral("Impossible d'ouvrir la base de données de l'alias %1 : %2 n'est pas une base de données.")
+        .arg(alias, where);
+}
 inline QString connectionFailed(const QString &alias, const QString &detail)
 {
     return QStringLiteral("Impossible de se connecter à la base de données de l'alias %1.\n%2").arg(alias, detail);

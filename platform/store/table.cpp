@@ -7,11 +7,13 @@
 #include <limits>
 
 #include "../errors.h"
+#include "../strtoint.h"
 #include "../textfile.h"
 #include "driver.h"
 #include "engine.h"
 #include "messages.h"
 #include "sortkey.h"
+#include "platform/strtoint.h"
 
 namespace store {
 
@@ -947,17 +949,14 @@ QVariant Table::normalise(int fieldIndex, const QVariant &value) const
             const QString s = value.toString().trimmed();
             if (s.isEmpty())
                 return {};
-            bool ok = false;
-            double d = QLocale::c().toDouble(s, &ok);
-            if (!ok)
-                d = QLocale::c().toDouble(QString(s).replace(u',', u'.'), &ok);
-            if (!ok)
+            double d = 0;
+            if (!platform::tryTextToFloat(s, &d)) // "nan" and "inf" are no numbers of a field either
                 throw platform::ConversionError(msg::notFloat(value.toString(), f.name));
             return d;
         }
         bool ok = false;
         const double d = value.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(d))
             throw platform::ConversionError(msg::notFloat(value.toString(), f.name));
         return d;
     }
@@ -1085,7 +1084,7 @@ double Table::asFloat(const QString &field) const
         return v.toDouble();
     bool ok = false;
     const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
-    if (!ok)
+    if (!ok || !std::isfinite(d))
         throw platform::ConversionError(msg::notFloat(v.toString(), m_def->fields[i].name));
     return d;
 }
@@ -1133,8 +1132,9 @@ void Table::setLines(const QString &field, const QStringList &lines)
 
 void Table::saveToFile(const QString &field, const QString &path) const
 {
-    if (!platform::writeTextFile(path, asString(field)))
-        throw EngineError(msg::engine(QStringLiteral("Impossible d'écrire le fichier %1").arg(path)));
+    QString error;
+    if (!platform::writeTextFile(path, asString(field), &error))
+        throw EngineError(msg::engine(error));
 }
 
 void Table::loadFromFile(const QString &field, const QString &path)

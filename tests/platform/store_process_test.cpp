@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -190,4 +191,33 @@ TEST_P(StoreProcesses, KilledEditorLeavesNoLastingLockAndAnIntactDatabase)
                       .toString(),
                   QStringLiteral("Libraire"));
     }
+}
+
+TEST(StoreProcessesSqlite, ALockThatCouldNotBeReleasedIsReleasedByTheRetry)
+{
+    Practice practice;
+    store::Engine::instance().setBusyTimeout(200);
+    const auto restore = qScopeGuard([] { store::Engine::instance().setBusyTimeout(15000); });
+    Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    donnees.open();
+    addPatient(donnees, 7);
+    ASSERT_TRUE(donnees.locate(kNo, 7));
+    donnees.edit();
+
+    // Another program writes past the busy timeout: releasing the row fails.
+    auto writer = startWorker(practice, {QStringLiteral("write"), practice.kavioFile()});
+    ASSERT_EQ(readLine(*writer), QStringLiteral("WRITING"));
+    EXPECT_THROW(donnees.cancel(), store::EngineError);
+    writer->write("done\n");
+    ASSERT_EQ(readLine(*writer), QStringLiteral("DONE"));
+    writer->waitForFinished(20000);
+
+    // The retry releases it: this program and the others edit the row again.
+    donnees.cancel();
+    EXPECT_FALSE(donnees.isEditing());
+    auto other = startWorker(practice, {QStringLiteral("edit"), QStringLiteral("7")});
+    EXPECT_EQ(readLine(*other), QStringLiteral("OK"));
+    other->waitForFinished(20000);
+    EXPECT_NO_THROW(donnees.edit());
+    donnees.cancel();
 }

@@ -1,15 +1,18 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/errors.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/engine.h"
 #include "platform/store/sortkey.h"
+#include "platform/store/messages.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 
@@ -181,6 +184,19 @@ TEST_P(StoreTest, FieldConversions)
     EXPECT_EQ(t.asString(kNo), QStringLiteral("12"));
     EXPECT_EQ(t.asString(QStringLiteral("Jour")), QStringLiteral("2.5"));
     EXPECT_THROW(t.setAsString(QStringLiteral("Mois"), QStringLiteral("douze")), platform::ConversionError);
+    // Texts the C library reads as numbers but that are none: refused as any other text.
+    for (const QString &text : {QStringLiteral("nan"), QStringLiteral("NaN"), QStringLiteral("inf"),
+                                QStringLiteral("-inf"), QStringLiteral("infinity"), QStringLiteral("1e999")}) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            t.setAsString(QStringLiteral("Année"), text);
+            ADD_FAILURE() << "taken as a number";
+        } catch (const platform::ConversionError &e) {
+            EXPECT_EQ(e.message(), store::msg::notFloat(text, QStringLiteral("Année")));
+        }
+    }
+    EXPECT_THROW(t.setAsFloat(QStringLiteral("Année"), std::nan("")), platform::ConversionError);
+    EXPECT_TRUE(t.isNull(QStringLiteral("Année")));
     t.setAsString(QStringLiteral("Nom"), QString(80, u'X'));
     EXPECT_EQ(t.asString(QStringLiteral("Nom")).size(), 50);
     t.setLines(QStringLiteral("Adresse"), {QStringLiteral("1 rue de la Paix"), QStringLiteral("75002 Paris")});
@@ -303,6 +319,27 @@ TEST_P(StoreTest, MemoSavedToAndLoadedFromTextFile)
     EXPECT_EQ(arch.lines(QStringLiteral("Archive")), acuite.lines(QStringLiteral("Avodtgche")));
 }
 
+TEST_P(StoreTest, AMemoThatATextFileCannotHoldIsRefusedNotDegraded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kavio.tmp"));
+    Table acuite(QStringLiteral("kavio"), QStringLiteral("ACUITE.DB"));
+    acuite.open();
+    acuite.insert();
+    acuite.setAsFloat(kNo, 6);
+    const QString text = QStringLiteral("Tension ≥ 21 → contrôle\r\nμ 3");
+    acuite.setAsString(QStringLiteral("Avodtgche"), text);
+    acuite.post();
+    try {
+        acuite.saveToFile(QStringLiteral("Avodtgche"), path);
+        FAIL() << "written with characters lost";
+    } catch (const store::EngineError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("≥→μ"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(acuite.asString(QStringLiteral("Avodtgche")), text);
+}
+
 TEST_P(StoreTest, TableMissingAFieldDoesNotOpen)
 {
     practice->execSql(QStringLiteral("kavio"), QStringLiteral("ALTER TABLE \"VERRES\" DROP COLUMN \"Verre droit\""));
@@ -360,6 +397,45 @@ TEST_P(StoreErrors, MissingAliasOrDatabaseCreatesNothing)
                       QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(absentDatabase))
                       .toInt(),
                   0);
+    store::Engine::instance().reset();
+}
+
+TEST(StoreErrorsSqlite, AFileThatIsNoDatabaseIsRefusedAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {{"empty", QByteArray()}, {"text", QByteArray("Ceci n'est pas une base.\r\n")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".sqlite"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const QString aliases = dir.filePath(QStringLiteral("aliases.ini"));
+        {
+            QFile f(aliases);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QStringLiteral("[kavio]\ndriver=sqlite\npath=%1\n").arg(file).toUtf8());
+        }
+        store::Engine::instance().reset();
+        store::Engine::instance().setAliasesFile(aliases);
+        Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        try {
+            t.open();
+            FAIL() << "opened";
+        } catch (const store::EngineError &e) {
+            EXPECT_EQ(e.message(), store::msg::notADatabase(QStringLiteral("kavio"), file));
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << "nothing written into it";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no journal beside it, only the aliases";
+        f.remove();
+    }
     store::Engine::instance().reset();
 }
 

@@ -76,6 +76,8 @@ TEST(LockCipherTest, ScramblesAndUnscramblesKnownVectors)
 TEST(LockCipherTest, RecognisesOnlyTextsTheScramblingCanProduce)
 {
     for (const QByteArray &text : {QByteArray(""), QByteArray("gmh"), QByteArray("gq"), QByteArray("GM"),
-                                   QByteArray("gm "), QByteArray("an") /* unscrambles to a zero byte */})
+                                   QByteArray("gm "), QByteArray("an") /* unscrambles to a zero byte */,
+                                   EncryptLockPassword(kKey, "ab\x01"), EncryptLockPassword(kKey, "\tab"),
+                                   EncryptLockPassword(kKey, "x\x81")})
         EXPECT_FALSE(isScrambledLockPassword(kKey, text)) << text.constData();
 }

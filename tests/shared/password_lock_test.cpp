@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
+#include "shared/cipher.h"
 #include "shared/password.h"
 #include "shared/password_hash.h"
 
@@ -357,3 +360,90 @@ TEST_F(PasswordLockTest, SecretaryVariantIsCaptionedKavio2006AndCentredOnItsMain
 }
 
 } // namespace
+
+TEST_F(PasswordLockTest, AKeyFileThatCannotBeTrustedIsNeverAFirstStart)
+{
+    // A sound file holding a password, then the same file damaged in the ways a disk, a copy or an
+    // editor damages it: each ends the program with the message and leaves the file as it was.
+    const QByteArray hash = hashPassword(QStringLiteral("secret")).toLatin1();
+    const QByteArray sound = "[values]\nMot%20de%20Passe%20Kavio=" + hash + "\nVille=Paris\n";
+    auto utf16 = [](const QByteArray &text) {
+        QByteArray out("\xff\xfe", 2);
+        const QString s = QString::fromUtf8(text);
+        out.append(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+        return out;
+    };
+    const QByteArray scrambled = "hokmngcbhaaj"; // "secret" in the older form
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"binary bytes", sound + QByteArray("\x00\x01\xfe\xff\n", 5)},
+        {"UTF-16", utf16(sound)},
+        {"broken section header", "[values\nMot%20de%20Passe%20Kavio=" + hash + "\n"},
+        {"key line cut short", "[values]\nVille=Paris\nMot%20de%20Pa"},
+        {"value cut short", "[values]\nMot%20de%20Passe%20Kavio=" + hash.left(30)},
+        {"value emptied", "[values]\nMot%20de%20Passe%20Kavio=\nVille=Paris\n"},
+        {"file cut before the value", "[values]\nAdresse=1 rue"},
+        {"older value cut short", "[values]\nMot%20de%20Passe%20Kavio=" + scrambled.left(2)},
+        {"older value of a control character", "[values]\nMot%20de%20Passe%20Kavio=" +
+                                                   lockcipher::EncryptLockPassword("5820417396", "se\x01") + "\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(key.filePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        dialogs.clear();
+        Tmotdepasse dlg(Program::Workstation);
+        bool driven = false;
+        EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
+        EXPECT_FALSE(driven) << "no dialog: neither a first start nor a check";
+        EXPECT_EQ(dialogs.errors().size(), 1);
+        QFile f(key.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << "nothing written";
+    }
+
+    // The sound file asks for the stored password.
+    {
+        QFile f(key.filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sound);
+    }
+    Tmotdepasse dlg(Program::Workstation);
+    StepOutcome outcome{};
+    EXPECT_EQ(run(dlg, [](Tmotdepasse &d) { attempt(d, QStringLiteral("secret")); }, &outcome), -1);
+    EXPECT_EQ(outcome, StepOutcome::Unlocked);
+}
+
+TEST_F(PasswordLockTest, AKeyFolderThatCannotBeSearchedIsNeverAFirstStart)
+{
+    // The folder of the key is a file: nothing tells whether a password is stored.
+    QTemporaryDir other;
+    const QString notAFolder = QDir(other.path()).filePath(QStringLiteral("kavio"));
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    platform::SettingsKey::setFolder(notAFolder);
+    Tmotdepasse dlg(Program::Workstation);
+    bool driven = false;
+    EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
+    EXPECT_FALSE(driven);
+    EXPECT_EQ(dialogs.errors().size(), 1);
+
+    if (::geteuid() == 0)
+        return; // the folder's permissions do not stop the administrator
+    // The folder holds a password but cannot be searched (chmod 000).
+    platform::SettingsKey::setFolder(m_dir.path());
+    ASSERT_TRUE(key.write(kStoredValueName, hashPassword(QStringLiteral("secret"))));
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::Permissions()));
+    Tmotdepasse locked(Program::Workstation);
+    EXPECT_EQ(run(locked, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(driven);
+    EXPECT_TRUE(verifyHash(stored(), QStringLiteral("secret")));
+}

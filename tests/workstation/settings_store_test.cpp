@@ -322,3 +322,28 @@ TEST_F(SettingsFixture, TheSmtpPasswordLivesInTheSecretStore)
 }
 
 } // namespace
+
+TEST_F(SettingsFixture, AValueWrittenByHandIsReadAsTheOneTextItIs)
+{
+    // Commas without quotes, as an administrator writes them; the settings file's own escapes too.
+    QDir().mkpath(platform::SettingsKey::folder());
+    QFile f(key.filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[values]\n"
+            "Ville=75000 Paris, France\n"
+            "R%U00E9sidence=3 rue Haute,  b\xc3\xa2timent B ,2e\n"
+            "Libre%201=\"Sur rendez-vous, le matin\"\n"
+            "Cabinet%201=Cabinet du Parc\n");
+    f.close();
+    const PracticeSettings s = load();
+    EXPECT_EQ(s.letterhead.town, QStringLiteral("75000 Paris, France"));
+    EXPECT_EQ(s.letterhead.street, QStringLiteral("3 rue Haute,  bâtiment B ,2e"));
+    EXPECT_EQ(s.letterhead.free1, QStringLiteral("Sur rendez-vous, le matin"));
+    EXPECT_EQ(s.practiceName, QStringLiteral("Cabinet du Parc"));
+    // Written back by the program, the same texts come back.
+    ASSERT_TRUE(SettingsStore(secrets).save(s));
+    const PracticeSettings again = load();
+    EXPECT_EQ(again.letterhead.town, s.letterhead.town);
+    EXPECT_EQ(again.letterhead.street, s.letterhead.street);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}

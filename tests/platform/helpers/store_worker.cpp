@@ -5,7 +5,11 @@
 //                                      HELD), says "LOCKED" and waits for a line on its input:
 //                                      "post" posts, anything else cancels
 //   store_worker ALIASES edit NUMBER   tries to edit that row, says "OK" or the engine's text
+//   store_worker ALIASES write FILE    opens a write transaction on that SQLite file, says "WRITING"
+//                                      and holds it until a line comes on its input
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
@@ -64,6 +68,22 @@ int main(int argc, char **argv)
         return 2;
     store::Engine::instance().setAliasesFile(args[1]);
     QTextStream out(stdout);
+    if (args[2] == QLatin1String("write")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(args[3]);
+        QSqlQuery q(db);
+        if (!db.open() || !q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            out << "ERROR\n";
+            return 1;
+        }
+        out << "WRITING\n";
+        out.flush();
+        std::string line;
+        std::getline(std::cin, line);
+        q.exec(QStringLiteral("ROLLBACK"));
+        out << "DONE\n";
+        return 0;
+    }
     try {
         if (args[2] == QLatin1String("newfiles"))
             return newFiles(args[3].toInt());

@@ -1,0 +1,66 @@
+// The real dialogs, shown and answered from a timer inside their own event loops.
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "support/testsupport.h"
+
+namespace {
+
+// The texts of the labels of a dialog that would show as rich text (markup read, not shown).
+QStringList richLabels(QWidget *dialog)
+{
+    QStringList out;
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || label->pixmap().cacheKey() != 0)
+            continue;
+        const bool rich = label->textFormat() == Qt::RichText
+                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (rich)
+            out << label->text();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RealDialogs, TextsThatLookLikeMarkupAreShownAsTheyAre)
+{
+    const QString typed = QStringLiteral("dupont <b>x</b> & <i>fils</i>");
+    platform::QtDialogs qt;
+    platform::Dialogs &real = qt; // the defaults of the interface
+    QStringList rich;
+    QStringList shown;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *modal) {
+        rich << richLabels(modal);
+        for (QLabel *label : modal->findChildren<QLabel *>())
+            if (label->text().contains(QStringLiteral("<b>")))
+                shown << label->text();
+        if (auto *input = qobject_cast<QInputDialog *>(modal))
+            input->reject();
+        else if (auto *box = qobject_cast<QMessageBox *>(modal))
+            box->buttons().value(0)->click();
+        else
+            modal->findChildren<QPushButton *>().value(0)->click();
+    });
+    real.showMessage(typed);
+    real.showError(typed);
+    real.messageDlg(typed, platform::MsgType::Confirmation, {platform::mrYes, platform::mrNo});
+    platform::TaskDialogSpec spec;
+    spec.title = QStringLiteral("Titre");
+    spec.instruction = typed;
+    spec.content = typed;
+    spec.expandedText = typed;
+    spec.footer = typed;
+    real.taskDialog(spec);
+    QString value;
+    real.inputQuery(QStringLiteral("Recherche"), typed, &value);
+    EXPECT_EQ(answerer.answered(), 5);
+    EXPECT_TRUE(rich.isEmpty()) << rich.join(u'\n').toStdString();
+    EXPECT_EQ(shown.size(), 3 + 4 + 1) << "each text is there with its markup";
+}
