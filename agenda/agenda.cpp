@@ -23,9 +23,11 @@
 #include "about.h"
 #include "dbcontrols.h"
 #include "pictures.h"
+#include "platform/controlnames.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
+#include "platform/printing/printer.h"
 #include "platform/textfile.h"
 #include "platform/store/table.h"
 #include "slots.h"
@@ -209,6 +211,8 @@ Tagenda::Tagenda(QWidget *parent)
     platform::openAtStartup(*Table3);
     connect(qApp, &QApplication::focusChanged, this, &Tagenda::onFocusChanged);
     qApp->installEventFilter(this);
+    platform::keepMenuMnemonics(this);
+    platform::nameControlsByTheirHints();
     DBGrid1->reload();
     platform::guarded([this] { FormCreate(); }, this);
 
@@ -355,6 +359,7 @@ void Tagenda::buildPage(QWidget *client)
             edit->setPalette(red);
             label->hide();
         }
+        label->setBuddy(edit); // the slot's name for assistive technology
         slotEdits << edit;
         hourLabels << label;
     }
@@ -456,7 +461,8 @@ void Tagenda::buildMenus()
     main->addSeparator();
     // Printing comes with the print job and the preview window.
     ConfigurationImprimante1 =
-        add(main, QStringLiteral("ConfigurationImprimante1"), QStringLiteral("&Configuration Imprimante"), nullptr);
+        add(main, QStringLiteral("ConfigurationImprimante1"), QStringLiteral("&Configuration Imprimante"),
+            &Tagenda::ConfigurationImprimante1Click);
     Imprimer1 = add(main, QStringLiteral("Imprimer1"), QStringLiteral("&Imprimer"), nullptr);
     Prvisualiser1 = add(main, QStringLiteral("Prvisualiser1"), QStringLiteral("&Prévisualiser"), nullptr);
     main->addSeparator();
@@ -743,6 +749,11 @@ void Tagenda::Aide1Click()
         return;
     }
     platform::Launcher::openHelp(file, QString());
+}
+
+void Tagenda::ConfigurationImprimante1Click()
+{
+    platform::Printer::instance().setup(this);
 }
 
 void Tagenda::Apropos1Click()

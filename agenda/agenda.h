@@ -122,6 +122,7 @@ public:
     void FormKeyDown(int key);
     void Aide1Click();
     void Apropos1Click();
+    void ConfigurationImprimante1Click();
     void Rechercheenavant1Click();
     void Rechercheenarrire1Click();
     void ContinueSearchForward();

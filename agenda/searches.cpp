@@ -95,6 +95,8 @@ bool AgendaSearches::isFriday(Walk &walk) const
 int AgendaSearches::walkDays(bool forward, bool stoppable, const std::function<int(int)> &maximum,
                              const std::function<int()> &test)
 {
+    if (!m_table.isActive() || m_table.isEmpty())
+        return kNotFound; // no day to look at
     for (int day = 0;; ++day) {
         m_view.letMessagesThrough();
         if (stoppable && stopSearch == 1)

@@ -1164,11 +1164,11 @@ void DbNavigator::updateButtons()
 {
     const bool active = m_table->isActive();
     const bool editing = active && m_table->isEditing();
-    m_insert->setEnabled(active && !editing);
+    m_insert->setEnabled(active); // a row being edited is posted first
     m_delete->setEnabled(active && !m_table->isEmpty() && m_table->state() != store::Table::State::Insert);
     m_post->setEnabled(editing);
     m_cancel->setEnabled(editing);
-    m_refresh->setEnabled(active && !editing);
+    m_refresh->setEnabled(active);
 }
 
 } // namespace platform

@@ -1,6 +1,11 @@
 #include "keypreview.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QShortcutEvent>
 #include <QThread>
 #include <QWidget>
 
@@ -54,6 +59,41 @@ bool KeyPressOnce::isNew(QObject *receiver, QEvent *event)
     if (m_seen.size() > kRemembered)
         m_seen.removeFirst();
     return true;
+}
+
+namespace {
+
+class MenuMnemonics : public QObject {
+public:
+    explicit MenuMnemonics(QMainWindow *window) : QObject(window), m_window(window) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        QMenuBar *bar = m_window->menuBar();
+        if (widget == bar || bar->isAncestorOf(widget) || widget->window() != m_window)
+            return false;
+        const QKeySequence key = static_cast<QShortcutEvent *>(event)->key();
+        for (QAction *menu : bar->actions()) {
+            if (menu->isVisible() && menu->isEnabled() && !menu->text().isEmpty()
+                && QKeySequence::mnemonic(menu->text()) == key) {
+                bar->setActiveAction(menu);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMainWindow *m_window;
+};
+
+} // namespace
+
+void keepMenuMnemonics(QMainWindow *window)
+{
+    qApp->installEventFilter(new MenuMnemonics(window));
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QEvent;
+class QMainWindow;
 class QObject;
 
 namespace platform {
@@ -34,5 +35,9 @@ private:
     };
     QList<Seen> m_seen; // the most recent presses, newest last
 };
+
+// Alt and the underlined letter of a menu title open that menu, also where a label of the window
+// underlines the same letter for the control it names: menus first, as the window's other keys.
+void keepMenuMnemonics(QMainWindow *window);
 
 } // namespace platform

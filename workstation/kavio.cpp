@@ -29,6 +29,7 @@
 #include "framelogic.h"
 #include "lentilles.h"
 #include "messageeditor.h"
+#include "platform/controlnames.h"
 #include "platform/dbcontrols.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
@@ -145,6 +146,8 @@ TKavio::TKavio(const Hooks &hooks, QWidget *parent) : QMainWindow(parent), m_hoo
     connect(Timer2, &QTimer::timeout, this, [this] { platform::guarded([this] { Timer2Timer(); }, this); });
 
     qApp->installEventFilter(this);
+    platform::keepMenuMnemonics(this);
+    platform::nameControlsByTheirHints();
 
     // Tables open from the design: a table that cannot open ends the program.
     for (store::Table *t : {Table1, TableConsult, TableAcuite, TableLentille, TableVerres, TableAm, TableAnte})

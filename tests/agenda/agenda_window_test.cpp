@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -703,4 +705,35 @@ TEST_F(AgendaWindow, ASlotBookedElsewhereSinceShownIsNotTypedOver)
     QTest::mouseClick(slot(QStringLiteral("10h15")), Qt::LeftButton);
     EXPECT_EQ(stored(d(2024, 3, 6), QStringLiteral("10h")), QStringLiteral("WORKER (vu)"));
     EXPECT_EQ(dialogs.texts().size(), 1);
+}
+
+TEST_F(AgendaWindow, AnAgendaWithoutDaysThePrinterSetUpAndNamesForAssistiveTechnology)
+{
+    practice.execSql(QStringLiteral("Agenda"), QStringLiteral("DELETE FROM \"CALEND\""));
+    open();
+    press(Qt::Key_F6);
+    EXPECT_EQ(dialogs.texts().value(dialogs.texts().size() - 1), QStringLiteral("Pas de RV libre"))
+        << "no day: no free slot";
+
+    dialogs.clear();
+    w->ConfigurationImprimante1->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("printerSetup"));
+
+    // Each slot is named by its hour; a button that shows only a picture by its hint.
+    for (int i = 0; i < agenda::kSlotCount; ++i) {
+        if (i == agenda::kLunchSlot)
+            continue;
+        QAccessibleInterface *slotInterface = QAccessible::queryAccessibleInterface(w->slotEdits[i]);
+        ASSERT_TRUE(slotInterface);
+        EXPECT_EQ(slotInterface->text(QAccessible::Name), w->hourLabels[i]->text());
+    }
+    int pictures = 0;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || !b->text().isEmpty() || b->toolTip().isEmpty())
+            continue;
+        ++pictures;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), b->toolTip());
+    }
+    EXPECT_GT(pictures, 0);
 }

@@ -486,7 +486,9 @@ TEST_F(Register, TheNavigatorAsksBeforeDeletingAndEnablesItsButtonsByTheTablesSt
     donnees->edit();
     EXPECT_TRUE(nav->postButton()->isEnabled());
     EXPECT_TRUE(nav->cancelButton()->isEnabled());
-    EXPECT_FALSE(nav->insertButton()->isEnabled());
+    // As a standard navigator: adding a row and refreshing stay at hand (the edited row is posted first).
+    EXPECT_TRUE(nav->insertButton()->isEnabled());
+    EXPECT_TRUE(nav->refreshButton()->isEnabled());
     QTest::mouseClick(nav->cancelButton(), Qt::LeftButton);
     EXPECT_EQ(donnees->state(), Table::State::Browse);
 

@@ -11,6 +11,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QMenu>
+#include <QToolButton>
+#include <utility>
 #include <memory>
 
 #include "platform/dialogs.h"
@@ -19,6 +24,7 @@
 #include "platform/guard.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
+#include "shared/tedbedit.h"
 #include "workstation/kavio.h"
 #include "workstation/statusbar.h"
 
@@ -556,4 +562,37 @@ TEST_F(MainWindow, PrinterSetUpCommand)
     menuItem(k, QStringLiteral("Confi&gurer l'imprimante"))->trigger();
     ASSERT_EQ(m_dialogs.shown.size(), 1);
     EXPECT_EQ(m_dialogs.shown[0].kind, QStringLiteral("printerSetup"));
+}
+
+TEST_F(MainWindow, MenuLettersComeBeforeTheLabelsAndPictureButtonsHaveNames)
+{
+    addPatient(QStringLiteral("DURAND"), QStringLiteral("Jean"), 1);
+    ProbeKavio k;
+    showActive(k);
+    k.EditPrnom->setFocus();
+    // "&Medecin traitant" and "&Prénom" underline the letters of "&Menu Principal" and "&Paramètres".
+    for (const auto &[key, title] : {std::pair{Qt::Key_M, QStringLiteral("&Menu Principal")},
+                                     std::pair{Qt::Key_P, QStringLiteral("&Paramètres")}}) {
+        SCOPED_TRACE(title.toStdString());
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, key, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->title(), title);
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+        k.EditPrnom->setFocus();
+    }
+
+    int pictures = 0;
+    for (QToolButton *b : k.findChildren<QToolButton *>()) {
+        if (!b->isVisible() || !b->text().isEmpty())
+            continue;
+        ++pictures;
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), b->toolTip());
+    }
+    EXPECT_GE(pictures, 22) << "the two toolbars";
 }
