@@ -14,7 +14,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::ToolTipChange && type != QEvent::Polish)
+        if (type != QEvent::ToolTipChange && type != QEvent::Polish && type != QEvent::Show)
             return false;
         auto *button = qobject_cast<QAbstractButton *>(watched);
         if (button && button->text().isEmpty() && !button->toolTip().isEmpty()
