@@ -248,7 +248,8 @@ TEST_F(SettingsDialogs, AWriteThatFailsIsShownAndNothingIsPushed)
     TMarges dialog;
     whenShown(&dialog, [&] { dialog.Button1->click(); });
     commands().margins(dialog);
-    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Impossible de définir les données de 'Marge Gauche'")});
+    // The key cannot even be read back before the values are written: that error is shown.
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Impossible de lire la clé 'Kavio 20xx'")});
     EXPECT_EQ(pushes, 0);
 }
 
