@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "about.h"
+#include "daypageprint.h"
 #include "dbcontrols.h"
 #include "pictures.h"
 #include "platform/controlnames.h"
@@ -214,6 +215,9 @@ Tagenda::Tagenda(QWidget *parent)
     platform::keepMenuMnemonics(this);
     platform::nameControlsByTheirHints();
     DBGrid1->reload();
+    dayPagePrint = new DayPagePrint(this, ScrollBox,
+                                    {LabelCalendrier, LabelAbsences, Label38, Recherche, DBGrid1, DateTimePicker1,
+                                     DBNavigator1});
     platform::guarded([this] { FormCreate(); }, this);
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -463,8 +467,9 @@ void Tagenda::buildMenus()
     ConfigurationImprimante1 =
         add(main, QStringLiteral("ConfigurationImprimante1"), QStringLiteral("&Configuration Imprimante"),
             &Tagenda::ConfigurationImprimante1Click);
-    Imprimer1 = add(main, QStringLiteral("Imprimer1"), QStringLiteral("&Imprimer"), nullptr);
-    Prvisualiser1 = add(main, QStringLiteral("Prvisualiser1"), QStringLiteral("&Prévisualiser"), nullptr);
+    Imprimer1 = add(main, QStringLiteral("Imprimer1"), QStringLiteral("&Imprimer"), &Tagenda::Imprimer1Click);
+    Prvisualiser1 =
+        add(main, QStringLiteral("Prvisualiser1"), QStringLiteral("&Prévisualiser"), &Tagenda::Prvisualiser1Click);
     main->addSeparator();
     Fermer1 = add(main, QStringLiteral("Fermer1"), QStringLiteral("&Fermer"), nullptr);
     Fermer1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -943,6 +948,18 @@ void Tagenda::closeEvent(QCloseEvent *event)
     Table1->close();
     Table3->close();
     event->accept();
+}
+
+// ---------------------------------------------------------------- print and preview
+
+void Tagenda::Imprimer1Click()
+{
+    dayPagePrint->print();
+}
+
+void Tagenda::Prvisualiser1Click()
+{
+    dayPagePrint->preview();
 }
 
 } // namespace agenda

@@ -31,6 +31,7 @@ namespace agenda {
 
 class DbEdit;
 class DbGrid;
+class DayPagePrint;
 
 // The horizontal up-down of the toolbar: positions 0 to 2, one per cabinet.
 using UpDown = platform::UpDown;
@@ -93,6 +94,7 @@ public:
     AgendaSettings settings;
     DayMoves moves;
     AgendaSearches searches;
+    DayPagePrint *dayPagePrint = nullptr; // the print job and the preview window of the page
     bool sundayLock() const { return m_sundayLock; }
     bool isScanning() const { return m_scanning; }
     int cabinetInUse() const { return m_cabinet; } // 1 to 3; 0 on the design alias
@@ -129,6 +131,8 @@ public:
     void ContinueSearchBackward();
     void ProchainRVLibre1Click();
     void Button6Click();
+    void Imprimer1Click();
+    void Prvisualiser1Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -172,6 +172,11 @@ bool Dialogs::printDialog(QPrinter *, QWidget *)
     return false;
 }
 
+bool Dialogs::printDialog(QPrinter *, int, int, int *, int *, QWidget *)
+{
+    return false;
+}
+
 // ---------------------------------------------------------------- real dialogs
 
 void QtDialogs::showError(const QString &text, QWidget *parent)
@@ -380,6 +385,29 @@ bool QtDialogs::chooseFolder(const QString &title, QString *folder, QWidget *par
     return true;
 }
 
+bool QtDialogs::printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
+                            QWidget *parent)
+{
+    QPrintDialog dlg(printer, parent ? parent : QApplication::activeWindow());
+    dlg.setWindowTitle(QStringLiteral("Imprimer"));
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dlg.setMinMax(minPage, maxPage);
+    dlg.setFromTo(*fromPage, *toPage);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (dlg.printRange() == QAbstractPrintDialog::PageRange) {
+        *fromPage = dlg.fromPage();
+        *toPage = dlg.toPage();
+    } else {
+        *fromPage = minPage;
+        *toPage = maxPage;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- scripted dialogs
 
 ScriptedDialogs::ScriptedDialogs()
@@ -498,6 +526,13 @@ QString ScriptedDialogs::chooseFile(FileChoice, const QString &caption, const QS
 bool ScriptedDialogs::printDialog(QPrinter *, QWidget *)
 {
     shown << ShownDialog{QStringLiteral("printDialog"), QStringLiteral("Imprimer"), {}, {}, mrOk};
+    return nextAnswer(mrOk) == mrOk;
+}
+
+bool ScriptedDialogs::printDialog(QPrinter *, int, int, int *fromPage, int *toPage, QWidget *)
+{
+    shown << ShownDialog{QStringLiteral("printDialog"), QStringLiteral("Imprimer"), {},
+                         QStringLiteral("%1-%2").arg(*fromPage).arg(*toPage), mrOk};
     return nextAnswer(mrOk) == mrOk;
 }
 

@@ -83,6 +83,10 @@ public:
     // The system's print dialog ("Imprimer") on the given printer, before a document is printed;
     // the choices are made on it when the dialog is accepted. Returns true when accepted.
     virtual bool printDialog(QPrinter *printer, QWidget *parent = nullptr);
+    // The print dialog with page numbers: pages minPage to maxPage allowed, *fromPage to *toPage
+    // proposed and, when accepted, the chosen range. Returns true when accepted.
+    virtual bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
+                             QWidget *parent = nullptr);
 
     static Dialogs &current();
     // Installs another implementation (tests); nullptr restores the real one. Not owned.
@@ -107,6 +111,8 @@ public:
     bool openFile(const FileDialogSpec &spec, QString *chosen) override;
     bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
     bool printDialog(QPrinter *printer, QWidget *parent) override;
+    bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
+                     QWidget *parent) override;
 };
 
 // Answers from a script and records every text shown. An empty script answers each question
@@ -145,6 +151,10 @@ public:
     bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
     // Recorded as "printDialog"; answered like the printer set-up.
     bool printDialog(QPrinter *printer, QWidget *parent) override;
+    // Recorded as "printDialog" with the proposed range as its detail ("1-3"); answered like the
+    // set-up dialog, the range left as proposed.
+    bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
+                     QWidget *parent) override;
 
 private:
     int nextAnswer(int fallback);

@@ -55,7 +55,16 @@ public:
     virtual void textOut(int x, int y, const QString &text) = 0;
     virtual void rectangle(const QRect &rect) = 0;
     virtual void drawImage(const QRect &target, const QImage &image) = 0;
+    // A rectangle filled with one colour, without a frame.
+    virtual void fillRect(const QRect &rect, const QColor &color) = 0;
     virtual void newPage() = 0;
+
+    // Clipping: drawing is narrowed to a rectangle until the clipping is removed.
+    virtual void setClipRect(const QRect &rect) = 0;
+    virtual void clearClip() = 0;
+    // The origin: every coordinate given afterwards is moved by it.
+    QPoint origin() const { return m_origin; }
+    virtual void setOrigin(const QPoint &origin) { m_origin = origin; }
 
     virtual int textWidth(const QString &text) const = 0;
     virtual int textHeight(const QString &text) const = 0;
@@ -75,6 +84,7 @@ private:
     CanvasFont m_font;
     int m_penWidth = 1;
     QPoint m_penPos;
+    QPoint m_origin;
 };
 
 } // namespace platform

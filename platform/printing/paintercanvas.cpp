@@ -5,7 +5,7 @@
 
 namespace platform {
 
-PainterCanvas::PainterCanvas(QPagedPaintDevice *device, int resolution, const QSize &pageSize)
+PainterCanvas::PainterCanvas(QPaintDevice *device, int resolution, const QSize &pageSize)
     : Canvas(resolution, pageSize), m_device(device)
 {
     m_painter.begin(device);
@@ -48,9 +48,31 @@ void PainterCanvas::drawImage(const QRect &target, const QImage &image)
     m_painter.drawImage(target, image);
 }
 
+void PainterCanvas::fillRect(const QRect &rect, const QColor &color)
+{
+    m_painter.fillRect(rect, color);
+}
+
 void PainterCanvas::newPage()
 {
-    m_device->newPage();
+    if (auto *paged = dynamic_cast<QPagedPaintDevice *>(m_device))
+        paged->newPage();
+}
+
+void PainterCanvas::setClipRect(const QRect &rect)
+{
+    m_painter.setClipRect(rect, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void PainterCanvas::clearClip()
+{
+    m_painter.setClipping(false);
+}
+
+void PainterCanvas::setOrigin(const QPoint &origin)
+{
+    m_painter.translate(origin - this->origin());
+    Canvas::setOrigin(origin);
 }
 
 int PainterCanvas::textWidth(const QString &text) const

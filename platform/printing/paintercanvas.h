@@ -3,14 +3,15 @@
 
 #include "canvas.h"
 
-class QPagedPaintDevice;
+class QPaintDevice;
 
 namespace platform {
 
-// Draws with QPainter on a paged device (the printer, or a PDF writer).
+// Draws with QPainter on a device: the printer, a PDF writer, or a picture that records the drawing
+// (a paged device takes new pages).
 class PainterCanvas : public Canvas {
 public:
-    PainterCanvas(QPagedPaintDevice *device, int resolution, const QSize &pageSize);
+    PainterCanvas(QPaintDevice *device, int resolution, const QSize &pageSize);
     ~PainterCanvas() override;
 
     bool isActive() const { return m_painter.isActive(); }
@@ -19,7 +20,11 @@ public:
     void textOut(int x, int y, const QString &text) override;
     void rectangle(const QRect &rect) override;
     void drawImage(const QRect &target, const QImage &image) override;
+    void fillRect(const QRect &rect, const QColor &color) override;
     void newPage() override;
+    void setClipRect(const QRect &rect) override;
+    void clearClip() override;
+    void setOrigin(const QPoint &origin) override;
     int textWidth(const QString &text) const override;
     int textHeight(const QString &text) const override;
 
@@ -28,7 +33,7 @@ protected:
 
 private:
     void applyPen();
-    QPagedPaintDevice *m_device;
+    QPaintDevice *m_device;
     QPainter m_painter;
 };
 

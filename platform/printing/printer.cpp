@@ -96,6 +96,26 @@ int Printer::pageHeight() const
     return m_printer->pageLayout().paintRectPixels(m_resolution).height();
 }
 
+QSize Printer::physicalPageSize() const
+{
+    return m_printer->pageLayout().fullRectPixels(m_resolution).size();
+}
+
+QPoint Printer::physicalOffset() const
+{
+    return m_printer->pageLayout().paintRectPixels(m_resolution).topLeft();
+}
+
+bool Printer::landscape() const
+{
+    return m_printer->pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+void Printer::setLandscape(bool landscape)
+{
+    m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 QString Printer::nextPdfFile(const QString &title) const
 {
     QString base = title.isEmpty() ? QStringLiteral("Impression") : title;
@@ -198,6 +218,22 @@ bool Printer::runDialog(bool print, QWidget *parent)
     Dialogs &dialogs = Dialogs::current();
     if (!(print ? dialogs.printDialog(m_printer.get(), parent) : dialogs.printerSetup(m_printer.get(), parent)))
         return false;
+    takeChoices(wasPdf, before);
+    return true;
+}
+
+bool Printer::printDialog(int minPage, int maxPage, int *fromPage, int *toPage, QWidget *parent)
+{
+    const bool wasPdf = isPdf();
+    const QString before = m_printer->outputFileName();
+    if (!Dialogs::current().printDialog(m_printer.get(), minPage, maxPage, fromPage, toPage, parent))
+        return false;
+    takeChoices(wasPdf, before);
+    return true;
+}
+
+void Printer::takeChoices(bool wasPdf, const QString &before)
+{
     if (isPdf()) {
         // A file named in the dialog receives the following documents.
         const QString chosen = m_printer->outputFileName();
@@ -207,7 +243,6 @@ bool Printer::runDialog(bool print, QWidget *parent)
         m_chosenFile.clear();
     }
     m_printer->setResolution(m_resolution);
-    return true;
 }
 
 void Printer::setRecording(bool on)

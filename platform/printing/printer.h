@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -47,6 +48,11 @@ public:
     // The printable area in device units.
     int pageWidth() const;
     int pageHeight() const;
+    // The whole sheet in device units, and where the printable area starts on it.
+    QSize physicalPageSize() const;
+    QPoint physicalOffset() const;
+    bool landscape() const;
+    void setLandscape(bool landscape);
 
     // Starts a document; throws platform::Error when the printer cannot start one.
     Canvas &beginDoc(const QString &title = QString());
@@ -65,6 +71,9 @@ public:
     // The system's print dialog before a document: the printer and settings chosen there become
     // this printer's, as with the set-up. Returns true when the dialog was accepted.
     bool choose(QWidget *parent = nullptr);
+    // The print dialog with page numbers (minPage to maxPage allowed, *fromPage to *toPage proposed,
+    // the chosen range returned); its printer choices are taken as in the set-up dialog.
+    bool printDialog(int minPage, int maxPage, int *fromPage, int *toPage, QWidget *parent = nullptr);
 
     // Tests: while recording, documents are kept instead of printed.
     static void setRecording(bool on);
@@ -75,6 +84,7 @@ private:
     Printer();
     void applyLayout();
     bool runDialog(bool print, QWidget *parent);
+    void takeChoices(bool wasPdf, const QString &outputBefore);
     QString nextPdfFile(const QString &title) const;
 
     std::unique_ptr<QPrinter> m_printer;

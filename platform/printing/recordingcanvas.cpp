@@ -14,38 +14,51 @@ QStringList RecordingCanvas::texts() const
     return out;
 }
 
-void RecordingCanvas::textOut(int x, int y, const QString &text)
+CanvasItem &RecordingCanvas::add(CanvasItem::Kind kind)
 {
     CanvasItem item;
-    item.kind = CanvasItem::Text;
-    item.at = QPoint(x, y);
+    item.kind = kind;
+    item.clip = m_clip;
+    items << item;
+    return items.last();
+}
+
+void RecordingCanvas::textOut(int x, int y, const QString &text)
+{
+    CanvasItem &item = add(CanvasItem::Text);
+    item.at = QPoint(x, y) + origin();
     item.text = text;
     item.font = font();
-    items << item;
 }
 
 void RecordingCanvas::rectangle(const QRect &rect)
 {
-    CanvasItem item;
-    item.kind = CanvasItem::Rectangle;
-    item.rect = rect;
+    CanvasItem &item = add(CanvasItem::Rectangle);
+    item.rect = rect.translated(origin());
     item.penWidth = penWidth();
-    items << item;
 }
 
 void RecordingCanvas::drawImage(const QRect &target, const QImage &)
 {
-    CanvasItem item;
-    item.kind = CanvasItem::Image;
-    item.rect = target;
-    items << item;
+    add(CanvasItem::Image).rect = target.translated(origin());
+}
+
+void RecordingCanvas::fillRect(const QRect &rect, const QColor &color)
+{
+    CanvasItem &item = add(CanvasItem::Fill);
+    item.rect = rect.translated(origin());
+    item.color = color;
 }
 
 void RecordingCanvas::newPage()
 {
-    CanvasItem item;
-    item.kind = CanvasItem::NewPage;
-    items << item;
+    add(CanvasItem::NewPage);
+}
+
+void RecordingCanvas::setClipRect(const QRect &rect)
+{
+    const QRect r = rect.translated(origin());
+    m_clip = m_clip.isNull() ? r : m_clip.intersected(r);
 }
 
 int RecordingCanvas::textWidth(const QString &text) const
@@ -60,12 +73,10 @@ int RecordingCanvas::textHeight(const QString &) const
 
 void RecordingCanvas::drawLine(const QPoint &from, const QPoint &to)
 {
-    CanvasItem item;
-    item.kind = CanvasItem::Line;
-    item.at = from;
-    item.to = to;
+    CanvasItem &item = add(CanvasItem::Line);
+    item.at = from + origin();
+    item.to = to + origin();
     item.penWidth = penWidth();
-    items << item;
 }
 
 } // namespace platform

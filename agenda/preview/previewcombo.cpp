@@ -1,0 +1,129 @@
+#include "previewcombo.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "platform/dialogs.h"
+#include "platform/guard.h"
+
+namespace agenda::preview {
+
+TPreviewComboBox::TPreviewComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(QStringLiteral("ScaleBox"));
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    resize(125, 21);
+    lineEdit()->installEventFilter(this);
+    setEditText(texts::unbound());
+    connect(this, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { platform::guarded([this, index] { choose(index); }, this); });
+}
+
+TPreviewComboBox::~TPreviewComboBox()
+{
+    if (m_preview)
+        m_preview->DetachControl(this);
+}
+
+void TPreviewComboBox::setPreview(TCustomPreview *preview)
+{
+    if (m_preview)
+        m_preview->DetachControl(this);
+    m_preview = preview;
+    if (preview)
+        preview->AttachControl(this);
+    Update();
+}
+
+void TPreviewComboBox::Update()
+{
+    setEditText(m_preview ? m_preview->ScaleText() : texts::unbound());
+    if (OnUpdate)
+        OnUpdate(this);
+}
+
+void TPreviewComboBox::showPopup()
+{
+    // The list is built again each time it drops down.
+    const QString text = currentText();
+    blockSignals(true);
+    clear();
+    addItem(texts::wholePage());
+    addItem(texts::pageWidth());
+    for (int step : ZoomSteps)
+        addItem(QString::number(step) + u'%');
+    setMaxVisibleItems(count());
+    setCurrentIndex(-1);
+    setEditText(text);
+    blockSignals(false);
+    QComboBox::showPopup();
+}
+
+void TPreviewComboBox::choose(int index)
+{
+    if (!m_preview)
+        return;
+    if (index == 0)
+        m_preview->setViewMode(vmWholePage);
+    else if (index == 1)
+        m_preview->setViewMode(vmPageWidth);
+    else
+        applyText(itemText(index));
+    Update();
+}
+
+void TPreviewComboBox::applyText(const QString &text)
+{
+    int scale = 0;
+    const bool ok = ScaleFromText(text, &scale);
+    m_preview->setViewMode(vmCustom);
+    if (!ok) {
+        platform::Dialogs::current().showMessage(texts::invalidScale(), this);
+        return;
+    }
+    m_preview->setViewScale(scale);
+}
+
+bool TPreviewComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != lineEdit() || event->type() != QEvent::KeyPress)
+        return QComboBox::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_preview) {
+            const QString text = currentText();
+            platform::guarded([this, &text] { applyText(text); }, this);
+            if (m_preview)
+                m_preview->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (m_preview) {
+            m_preview->setFocus(Qt::OtherFocusReason);
+            Update();
+        }
+        return false; // the window hears it too
+    case Qt::Key_Backspace:
+        return false;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false; // moves and shortcuts
+    // Only digits and the point reach the text.
+    const QChar c = text.at(0);
+    return !((c >= u'0' && c <= u'9') || c == u'.');
+}
+
+void TPreviewComboBox::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    Update();
+}
+
+} // namespace agenda::preview
