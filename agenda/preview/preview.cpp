@@ -42,28 +42,30 @@ void TDrawPanel::paintEvent(QPaintEvent *)
         m = job->printer().metrics();
     const QRect Q = PrintableInPanel(size(), S, m.offset, m.physicalPage, m.printable);
 
+    // Each clipped step saves and restores the painter: a clipping merely switched off would
+    // spoil the clipping that the recorded page replays.
     if (S > 0) {
+        p.save();
         p.setClipRegion(QRegion(S, S, W - S, H - S).subtracted(QRegion(P)));
         p.fillRect(rect(), m_preview->ShadowColor());
-        p.setClipping(false);
+        p.restore();
     }
     const double ppw = job->PhysicalPageWidth(), pph = job->PhysicalPageHeight();
     if (ppw > 0 && pph > 0 && P.width() > 2 && P.height() > 2) {
         p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
         p.translate(1, 1);
         p.scale((P.width() - 2) / ppw, (P.height() - 2) / pph);
         p.drawPicture(0, 0, m_metafile);
         p.restore();
     }
     // The frame round the page, and white over what lies outside the printable area.
+    p.save();
     p.setClipRegion(QRegion(P).subtracted(QRegion(Q)));
     p.setPen(Qt::black);
     p.setBrush(Qt::white);
     p.drawRect(P.adjusted(0, 0, -1, -1));
-    p.setClipping(false);
+    p.restore();
 }
 
 void TDrawPanel::mousePressEvent(QMouseEvent *event)

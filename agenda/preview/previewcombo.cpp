@@ -14,6 +14,7 @@ TPreviewComboBox::TPreviewComboBox(QWidget *parent) : QComboBox(parent)
     setObjectName(QStringLiteral("ScaleBox"));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr); // what is typed stays as typed
     resize(125, 21);
     lineEdit()->installEventFilter(this);
     setEditText(texts::unbound());
