@@ -32,6 +32,8 @@ DayPagePrint::DayPagePrint(QWidget *window, QWidget *pageArea, const QList<QWidg
     PreviewWindow1 = new TPreviewWindow(window);
     PreviewWindow1->setObjectName(QStringLiteral("PreviewWindow1"));
     PreviewWindow1->setPrintJob(ControlPrintJob1);
+    // The design's dialog face, served by the metric-compatible sans-serif face of the system.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     PreviewWindow1->setFont(font);

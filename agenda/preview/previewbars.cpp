@@ -329,7 +329,7 @@ TPreviewStatusBar::TPreviewStatusBar(QWidget *parent) : QWidget(parent)
         part->setFrameShape(QFrame::Panel);
         part->setFrameShadow(QFrame::Sunken);
         part->setTextFormat(Qt::PlainText);
-        part->setIndent(2);
+        part->setIndent(1);
         part->hide();
     }
     m_grip = new QSizeGrip(this);

@@ -41,6 +41,7 @@ void TPreviewComboBox::setPreview(TCustomPreview *preview)
 void TPreviewComboBox::Update()
 {
     setEditText(m_preview ? m_preview->ScaleText() : texts::unbound());
+    lineEdit()->setCursorPosition(0); // the start of the text shows
     if (OnUpdate)
         OnUpdate(this);
 }

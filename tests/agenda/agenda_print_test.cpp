@@ -1,0 +1,213 @@
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "agenda/agenda.h"
+#include "agenda/daypageprint.h"
+#include "agenda/dbcontrols.h"
+#include "agenda/preview/previewcombo.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/guard.h"
+#include "platform/printing/printer.h"
+#include "platform/store/table.h"
+#include "support/testsupport.h"
+
+using agenda::Tagenda;
+using namespace agenda::preview;
+
+namespace {
+
+install::Options year2024()
+{
+    install::Options o;
+    o.today = QDate(2024, 3, 6);
+    o.yearsBefore = 0;
+    o.yearsAfter = 0;
+    return o;
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The agenda on a day with appointments, printing on the program's printer: the PDF file
+// printer of a system without printers.
+class AgendaPrint : public ::testing::Test {
+protected:
+    AgendaPrint()
+    {
+        platform::setProgramFolder(programDir.path());
+        platform::setClock(QDateTime(QDate(2024, 3, 6), QTime(10, 0)));
+        platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
+        store::Table t(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
+        t.setIndexFieldNames(QStringLiteral("Jour"));
+        t.open();
+        EXPECT_TRUE(t.findKey({QDate(2024, 3, 6)}));
+        t.edit();
+        t.setAsString(QStringLiteral("9 h"), QStringLiteral("DUPONT Marie"));
+        t.setAsString(QStringLiteral("10h30"), QStringLiteral("MARTIN Paul (fond d'oeil)"));
+        t.post();
+        platform::printer().setPdfFolder(pdfDir.path());
+    }
+    ~AgendaPrint() override
+    {
+        w.reset();
+        platform::printer().setPdfFolder(QString());
+        platform::setClock(QDateTime());
+        platform::setProgramFolder(QString());
+        platform::setTerminateHandler(nullptr);
+    }
+    void open()
+    {
+        w = std::make_unique<Tagenda>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QCoreApplication::processEvents();
+    }
+    QList<QWidget *> notOnPage() const
+    {
+        return {w->LabelCalendrier, w->LabelAbsences, w->Label38, w->Recherche, w->DBGrid1, w->DateTimePicker1,
+                w->DBNavigator1};
+    }
+    bool allShown() const
+    {
+        for (QWidget *c : notOnPage())
+            if (!c->isVisible())
+                return false;
+        return true;
+    }
+
+    testing_kavio::Practice practice{year2024()};
+    QTemporaryDir programDir;
+    QTemporaryDir pdfDir;
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<Tagenda> w;
+};
+
+} // namespace
+
+TEST_F(AgendaPrint, PrintsTheDayPageOnOneLandscapePageWithoutADialog)
+{
+    if (!platform::printer().isPdf())
+        GTEST_SKIP() << "a printer of the system is the current printer";
+    open();
+    ASSERT_EQ(w->slotEdits[0]->text(), QStringLiteral("DUPONT Marie"));
+    TControlPrintJob *job = w->dayPagePrint->ControlPrintJob1;
+    bool hiddenWhilePrinting = false;
+    job->OnStartPrint = [&](TCustomPrintJob *) {
+        hiddenWhilePrinting = true;
+        for (QWidget *c : notOnPage())
+            hiddenWhilePrinting = hiddenWhilePrinting && !c->isVisible();
+    };
+    w->Imprimer1->trigger();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(hiddenWhilePrinting);
+    EXPECT_TRUE(allShown());
+
+    // The snapshot is the page area without the seven controls: where the date picker stood, the
+    // page's white shows.
+    const QImage &picture = job->bitmap();
+    ASSERT_EQ(picture.size(), w->ScrollBox->size());
+    const QPoint picker = w->DateTimePicker1->mapTo(w->ScrollBox, QPoint(60, 10));
+    EXPECT_EQ(picture.pixelColor(picker), QColor(Qt::white));
+
+    const QString file = platform::printer().lastOutputFile();
+    ASSERT_TRUE(file.startsWith(pdfDir.path())) << file.toStdString();
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    ASSERT_FALSE(info.isEmpty());
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    // A4 in landscape: 842 × 595 points.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+841.\\d+ x 595.\\d+|Page size:\\s+842 x 595"))))
+        << info.toStdString();
+
+    // The printed page: white header band and margins, the day page in the middle.
+    const QString base = QDir(pdfDir.path()).filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), file, base});
+    const QImage page(base + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height());
+    EXPECT_EQ(page.pixelColor(page.width() / 2, 3), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(3, page.height() / 2), QColor(Qt::white));
+    int dark = 0;
+    for (int x = page.width() / 4; x < 3 * page.width() / 4; ++x)
+        for (int y = page.height() / 4; y < 3 * page.height() / 4; ++y)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 20); // texts and frames of the slots
+}
+
+TEST_F(AgendaPrint, AFailedPrintIsReportedAndTheControlsComeBack)
+{
+    if (!platform::printer().isPdf())
+        GTEST_SKIP() << "a printer of the system is the current printer";
+    open();
+    // A folder that cannot be made: the document cannot start.
+    QFile blocker(QDir(pdfDir.path()).filePath(QStringLiteral("fichier")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::printer().setPdfFolder(QDir(blocker.fileName()).filePath(QStringLiteral("sous-dossier")));
+    int ended = 0;
+    w->dayPagePrint->ControlPrintJob1->OnEndPrint = [&](TCustomPrintJob *) { ++ended; };
+    w->Imprimer1->trigger();
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors()[0].startsWith(QStringLiteral("L'impression n'a pas pu commencer")));
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(allShown());
+    EXPECT_FALSE(platform::printer().printing());
+}
+
+TEST_F(AgendaPrint, PreviewShowsTheDayPageInAModalWindowAndItsButtonsWork)
+{
+    if (!platform::printer().isPdf())
+        GTEST_SKIP() << "a printer of the system is the current printer";
+    open();
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        TPreviewForm *f = w->dayPagePrint->PreviewWindow1->form();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        EXPECT_TRUE(f->isModal());
+        EXPECT_EQ(f->size(), QSize(400, 500));
+        // Centred on the agenda's window.
+        EXPECT_LE((f->frameGeometry().center() - w->frameGeometry().center()).manhattanLength(), 2);
+        EXPECT_FALSE(allShown());
+        TPreview *p = f->preview();
+        EXPECT_EQ(p->ViewMode(), vmPageWidth);
+        EXPECT_TRUE(p->pagePanel()->isVisible()) << "the PDF printer counts as a printer";
+        EXPECT_EQ(f->statusBar()->partTexts().value(0), QStringLiteral("Page 1 de 1"));
+        EXPECT_EQ(f->toolbar()->scaleBox()->currentText(), p->ScaleText());
+        TPreviewToolbar *t = f->toolbar();
+        for (TButtonKind k : {btnPrint, btnPrinterSetupDialog, btnZoomOut, btnZoomIn})
+            EXPECT_TRUE(t->button(k)->isVisible()) << k;
+        EXPECT_FALSE(t->button(btnFirstPage)->isVisible());
+        t->button(btnZoomIn)->click();
+        EXPECT_EQ(p->ViewMode(), vmCustom);
+        t->button(btnPrinterSetupDialog)->click(); // through the dialogs, answered OK
+        t->button(btnPrint)->click();
+        EXPECT_TRUE(QFile::exists(platform::printer().lastOutputFile()));
+        checked = true;
+        QTest::keyClick(p, Qt::Key_Escape);
+    });
+    w->Prvisualiser1->trigger();
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(allShown());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.value(0).kind, QStringLiteral("printerSetup"));
+}
