@@ -463,7 +463,6 @@ void Tagenda::buildMenus()
     PlusNJours1 = add(main, QStringLiteral("jours1"), QStringLiteral("+ &? jours"), &Tagenda::BitBtn4Click);
     PlusNMois1 = add(main, QStringLiteral("mois1"), QStringLiteral("+ ? mois"), &Tagenda::BitBtn5Click);
     main->addSeparator();
-    // Printing comes with the print job and the preview window.
     ConfigurationImprimante1 =
         add(main, QStringLiteral("ConfigurationImprimante1"), QStringLiteral("&Configuration Imprimante"),
             &Tagenda::ConfigurationImprimante1Click);
