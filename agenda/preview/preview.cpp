@@ -287,6 +287,15 @@ void TCustomPreview::setScrollTracking(bool on)
     m_scrollBox->setTracking(on);
 }
 
+void reattach(QPointer<TCustomPreview> &current, TCustomPreview *next, QWidget *control)
+{
+    if (current)
+        current->DetachControl(control);
+    current = next;
+    if (next)
+        next->AttachControl(control);
+}
+
 void TCustomPreview::AttachControl(QWidget *control)
 {
     if (control && !m_attached.contains(control))

@@ -22,6 +22,10 @@ public:
     virtual void Update() = 0;
 };
 
+// Moves a control from the list of the preview it follows to the list of another one (none: it
+// follows no preview any more).
+void reattach(QPointer<TCustomPreview> &current, TCustomPreview *next, QWidget *control);
+
 // Shows the page and its shadow: the page drawn by the job, recorded as vectors at the printer's
 // resolution and scaled to the panel; the strip the printer cannot reach is painted white.
 class TDrawPanel : public QWidget {

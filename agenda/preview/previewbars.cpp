@@ -162,17 +162,12 @@ TPreviewToolbar::TPreviewToolbar(QWidget *parent) : QFrame(parent)
 
 TPreviewToolbar::~TPreviewToolbar()
 {
-    if (m_preview)
-        m_preview->DetachControl(this);
+    reattach(m_preview, nullptr, this);
 }
 
 void TPreviewToolbar::setPreview(TCustomPreview *preview)
 {
-    if (m_preview)
-        m_preview->DetachControl(this);
-    m_preview = preview;
-    if (preview)
-        preview->AttachControl(this);
+    reattach(m_preview, preview, this);
     m_box->setPreview(preview);
     arrange();
 }
@@ -337,17 +332,12 @@ TPreviewStatusBar::TPreviewStatusBar(QWidget *parent) : QWidget(parent)
 
 TPreviewStatusBar::~TPreviewStatusBar()
 {
-    if (m_preview)
-        m_preview->DetachControl(this);
+    reattach(m_preview, nullptr, this);
 }
 
 void TPreviewStatusBar::setPreview(TCustomPreview *preview)
 {
-    if (m_preview)
-        m_preview->DetachControl(this);
-    m_preview = preview;
-    if (preview)
-        preview->AttachControl(this);
+    reattach(m_preview, preview, this);
     Update();
 }
 

@@ -24,17 +24,12 @@ TPreviewComboBox::TPreviewComboBox(QWidget *parent) : QComboBox(parent)
 
 TPreviewComboBox::~TPreviewComboBox()
 {
-    if (m_preview)
-        m_preview->DetachControl(this);
+    reattach(m_preview, nullptr, this);
 }
 
 void TPreviewComboBox::setPreview(TCustomPreview *preview)
 {
-    if (m_preview)
-        m_preview->DetachControl(this);
-    m_preview = preview;
-    if (preview)
-        preview->AttachControl(this);
+    reattach(m_preview, preview, this);
     Update();
 }
 
