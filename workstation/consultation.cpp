@@ -241,6 +241,8 @@ void Tconsultation::buildToolbar(QWidget *client)
         {"IEButton4", "Archives", "Arc", amber, &Tconsultation::SpeedButton4Click, false},
         {"IEButton5", "Ajout archives", "+Ar", amber, &Tconsultation::SpeedButton5Click, true},
         {"IEButton8", "Recherche Texte <F3>", "F3", blue, &Tconsultation::IEButton8Click, false},
+        {"IEButton11", "FO", "FO", teal, &Tconsultation::IEButton11Click, false},
+        {"IEButton6", "Cornée", "Co", teal, &Tconsultation::Calcullentilles2Click, false},
         {"IEButton9", "Dessin FO", "dFO", blue, &Tconsultation::IEButton9Click, false},
         {"IEButton10", "Dessin Cornée", "dCo", blue, &Tconsultation::IEButton10Click, false},
         {"SpeedButton1", "Quitter", "Q", red, &Tconsultation::Quitter1Click, false},
@@ -480,6 +482,41 @@ void Tconsultation::FindDialog1Find()
 }
 
 // ---------------------------------------------------------------- pictures and drawings
+
+void Tconsultation::IEButton11Click()
+{
+    Clic();
+    showPicture(QStringLiteral("fo"), true);
+}
+
+void Tconsultation::Calcullentilles2Click()
+{
+    Clic();
+    showPicture(QStringLiteral("cornee"), false);
+}
+
+void Tconsultation::showPicture(const QString &folder, bool fundus)
+{
+    // Only this patient's drawings are offered: the file number not followed by another digit.
+    const QString number = EditNDossier->text();
+    platform::FileDialogSpec spec;
+    spec.title = QStringLiteral("Ouvrir");
+    spec.folder = platform::programFile(folder);
+    spec.fileName = kavio::consult::patientPictureFilter(number);
+    spec.readOnly = true;
+    spec.parent = this;
+    QString chosen;
+    if (number.isEmpty() || !platform::Dialogs::current().openFile(spec, &chosen)
+        || !kavio::consult::isPatientPicture(QFileInfo(chosen).fileName(), number))
+        return;
+    TCornee *viewer = kavio::forms().Cornee;
+    if (!viewer)
+        return;
+    viewer->loadPicture(chosen);
+    if (fundus)
+        viewer->setWindowTitle(QStringLiteral("Fond d'oeil"));
+    viewer->exec();
+}
 
 void Tconsultation::IEButton9Click()
 {

@@ -75,6 +75,8 @@ public:
     void SpeedButton5Click(); // the archive append
     void IEButton8Click();    // the text search
     void FindDialog1Find();
+    void IEButton11Click();       // fundus picture
+    void Calcullentilles2Click(); // cornea picture
     void IEButton9Click();       // fundus drawing
     void IEButton10Click();      // cornea drawing
     void AcuitVisuelle1Click();
@@ -106,6 +108,7 @@ private:
     void loadList(QListWidget *list, store::Table *table, const QString &field);
     void editWordList(const QString &tableName, const QString &caption, QListWidget *list, store::Table *table,
                       const QString &field);
+    void showPicture(const QString &folder, bool fundus);
     void launchDrawing(const QString &picture);
     kavio::PatientContext rowContext() const;
     template <typename Window>

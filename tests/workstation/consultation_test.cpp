@@ -6,7 +6,11 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTimer>
+#include <QDir>
 #include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +32,7 @@
 #include "workstation/acuitearch.h"
 #include "workstation/atcds.h"
 #include "workstation/consultation.h"
+#include "workstation/cornee.h"
 #include "workstation/forms.h"
 #include "workstation/kavio.h"
 #include "workstation/messageeditor.h"
@@ -386,6 +391,63 @@ TEST_F(Consultation, DrawingsAndHelpGoToTheDesktop)
     EXPECT_EQ(r[0].arguments, QStringList{m_program.path() + QStringLiteral("/fo/fo.bmp")});
     EXPECT_EQ(r[1].arguments, QStringList{m_program.path() + QStringLiteral("/cornee/cornee.bmp")});
     EXPECT_EQ(r[2].kind, QStringLiteral("help"));
+}
+
+TEST(ConsultationLines, APatientsDrawingsStartWithItsNumberNotFollowedByAnotherDigit)
+{
+    const struct {
+        const char *name;
+        bool his;
+    } cases[] = {{"1.bmp", true},   {"1-2.bmp", true},   {"1a.BMP", true},  {"10.bmp", false},
+                 {"11.bmp", false}, {"100.bmp", false},  {"21.bmp", false}, {"1.txt", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(kavio::consult::isPatientPicture(QString::fromUtf8(c.name), QStringLiteral("1")), c.his) << c.name;
+}
+
+TEST_F(Consultation, PicturesOfferOnlyThisPatientsDrawingsAndShowTheChosenOne)
+{
+    open();
+    const QString fo = m_program.path() + QStringLiteral("/fo");
+    const QString cornee = m_program.path() + QStringLiteral("/cornee");
+    ASSERT_TRUE(QDir().mkpath(fo) && QDir().mkpath(cornee));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (const char *name : {"1.bmp", "1-2.bmp", "10.bmp", "11.bmp", "100.bmp"})
+        ASSERT_TRUE(picture.save(fo + u'/' + QString::fromUtf8(name), "BMP"));
+
+    // Cancelled: nothing is shown.
+    button("IEButton11")->click();
+    ASSERT_EQ(m_dialogs.fileDialogs.size(), 1);
+    const platform::FileDialogSpec spec = m_dialogs.fileDialogs[0];
+    EXPECT_EQ(spec.folder, fo);
+    EXPECT_EQ(QDir(fo).entryList(spec.fileName.split(u' '), QDir::Files, QDir::Name), (QStringList{"1-2.bmp", "1.bmp"}))
+        << "files 10, 11 and 100 are other patients'";
+    TCornee *viewer = kavio::forms().Cornee;
+    EXPECT_FALSE(viewer->isVisible());
+
+    // Chosen: the viewer shows it at its size, captioned for the fundus.
+    m_dialogs.answerPath(fo + QStringLiteral("/1-2.bmp"));
+    QString title;
+    QSize size;
+    QTimer::singleShot(0, viewer, [&] {
+        title = viewer->windowTitle();
+        size = viewer->Image1->pixmap().size();
+        viewer->BitBtn1->click();
+    });
+    button("IEButton11")->click();
+    EXPECT_EQ(title, QStringLiteral("Fond d'oeil"));
+    EXPECT_EQ(size, QSize(4, 3));
+
+    // A file that is not a picture: the error box, no viewer.
+    QFile bad(cornee + QStringLiteral("/1.bmp"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("pas une image");
+    bad.close();
+    m_dialogs.answerPath(bad.fileName());
+    button("IEButton6")->click();
+    EXPECT_EQ(m_dialogs.errors().size(), 1);
+    EXPECT_EQ(m_dialogs.fileDialogs.last().folder, cornee);
+    EXPECT_FALSE(viewer->isVisible());
 }
 
 TEST(ConsultationStartup, TheWindowsTablesFollowTheTwoStartupRules)
