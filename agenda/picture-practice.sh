@@ -1,11 +1,5 @@
-# Sourced by the agenda's picture scripts: a throw-away practice in a temporary home folder, with a
-# few appointments and notes for today (Monday on a Sunday). Needs BUILD; sets WORK and HOME.
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run" LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$BUILD/bin/kavio_install" --if-absent >/dev/null
+# Sourced by the agenda's picture scripts after tools/throwaway-practice.sh: a few appointments and
+# notes for today (Monday on a Sunday) in the throw-away practice of WORK.
 python3 - "$WORK/.local/share/kavio/agenda.sqlite" <<'PY'
 import datetime, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])

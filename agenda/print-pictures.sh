@@ -5,8 +5,7 @@
 # system without printers, then drawn as a picture.
 #   agenda/print-pictures.sh [build folder] [page picture] [preview picture]
 set -euo pipefail
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+source "$(dirname "$0")/../tools/throwaway-practice.sh" "${1:-}"
 PAGE=$(realpath -m "${2:-$ROOT/agenda/printed-page.png}")
 PREVIEW=$(realpath -m "${3:-$ROOT/agenda/preview-window.png}")
 source "$ROOT/agenda/picture-practice.sh"
