@@ -14,6 +14,7 @@
 #include "archives.h"
 #include "artwork.h"
 #include "betablocants.h"
+#include "wordlists.h"
 #include "choicecontrols.h"
 #include "clinical_prints.h"
 #include "forms.h"
@@ -170,14 +171,9 @@ void Tlentilles::buildMenus()
 
 void Tlentilles::loadBrands()
 {
+    const QStringList brands = kavio::readWordList(*Table1, QStringLiteral("Marque lentille"));
     Marque->clear();
-    Table1->open();
-    // The first row is taken before the end is tested: an empty table gives one empty entry.
-    do {
-        Marque->addItem(Table1->isEmpty() ? QString() : Table1->asString(QStringLiteral("Marque lentille")));
-        Table1->next();
-    } while (!Table1->eof());
-    Table1->close();
+    Marque->addItems(brands);
     Marque->setCurrentIndex(-1);
 }
 
