@@ -19,6 +19,7 @@
 #include "platform/store/engine.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
+#include "shared/product.h"
 #include "statusbar.h"
 
 namespace kavio {
@@ -452,6 +453,15 @@ void ClinicalFrame::keyPressEvent(QKeyEvent *event)
         event->accept();
     else
         QMainWindow::keyPressEvent(event);
+}
+
+void ClinicalFrame::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        centreOn(this, parentWidget());
+    }
+    QMainWindow::showEvent(event);
 }
 
 void ClinicalFrame::closeEvent(QCloseEvent *event)

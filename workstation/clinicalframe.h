@@ -156,6 +156,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The first showing places the window on the middle of the main window.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void runActivation();
@@ -167,6 +169,7 @@ private:
     QList<QPointer<QObject>> m_patientCommands;
     bool m_activating = false;
     bool m_activationQueued = false;
+    bool m_placed = false;
 };
 
 } // namespace kavio

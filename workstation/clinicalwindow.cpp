@@ -69,15 +69,6 @@ void ClinicalWindow::setClientSize(int width, int height)
     setFixedSize(width, height + menuBar()->sizeHint().height() + StatusBar1->sizeHint().height());
 }
 
-void ClinicalWindow::showEvent(QShowEvent *event)
-{
-    if (!m_placed) {
-        m_placed = true;
-        centreOn(this, parentWidget());
-    }
-    ClinicalFrame::showEvent(event);
-}
-
 void ClinicalWindow::showArchive(const QString &table, const QString &caption)
 {
     clic();

@@ -42,8 +42,6 @@ protected:
     // The client area of the design below the menu bar and above the status bar.
     void setClientSize(int width, int height);
 
-    // The first showing places the window on the middle of the main window.
-    void showEvent(QShowEvent *event) override;
 
     // "Archives": the archive viewer on the patient's archive.
     void showArchive(const QString &table, const QString &caption);
@@ -52,7 +50,6 @@ protected:
                          const QString &field);
 
 private:
-    bool m_placed = false;
 };
 
 } // namespace kavio

@@ -634,16 +634,6 @@ void Tconsultation::FormClick()
     consul->setFocus(Qt::OtherFocusReason);
 }
 
-void Tconsultation::showEvent(QShowEvent *event)
-{
-    ClinicalFrame::showEvent(event);
-    if (!m_placed && parentWidget()) {
-        // Centred on the main window at its first showing.
-        m_placed = true;
-        move(parentWidget()->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
-}
-
 void Tconsultation::contextMenuEvent(QContextMenuEvent *event)
 {
     PopupMenu1->popup(event->globalPos());

@@ -94,7 +94,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildLists(QWidget *client);
@@ -115,5 +114,4 @@ private:
     void openPatientWindow(Window *window, int kind, const kavio::PatientContext &context);
 
     QList<QGroupBox *> m_listGroups;
-    bool m_placed = false;
 };
