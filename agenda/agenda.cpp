@@ -7,7 +7,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QDrag>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -747,12 +746,16 @@ void Tagenda::Sauvegarder1Click()
 void Tagenda::Aide1Click()
 {
     const QString file = settings.helpFile();
-    if (!QFileInfo::exists(platform::findFileNoCase(file))) {
+    // The agenda folder's help first, else the page that comes with the program.
+    QString page = platform::Launcher::helpPage(file);
+    if (page.isEmpty())
+        page = platform::Launcher::helpPage(platform::programFile(QStringLiteral("aide/agenda.hlp")));
+    if (page.isEmpty()) {
         platform::Dialogs::current().showError(
             QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.").arg(QDir::toNativeSeparators(file)), this);
         return;
     }
-    platform::Launcher::openHelp(file, QString());
+    platform::Launcher::openHelp(page, QString());
 }
 
 void Tagenda::ConfigurationImprimante1Click()

@@ -500,23 +500,31 @@ bool Launcher::openDocument(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(resolved));
 }
 
-bool Launcher::openHelp(const QString &helpFile, const QString &topic)
+QString Launcher::helpPage(const QString &helpFile)
 {
-    QString resolved = findFileNoCase(mapWindowsPath(helpFile));
-    if (g_recording) {
-        records() << LaunchRecord{QStringLiteral("help"), resolved, {}, topic};
-        return true;
-    }
+    const QString resolved = findFileNoCase(mapWindowsPath(helpFile));
     // Help files are shown as HTML pages beside them (name.hlp -> name.htm).
-    QFileInfo info(resolved);
+    const QFileInfo info(resolved);
     if (info.suffix().compare(QLatin1String("hlp"), Qt::CaseInsensitive) == 0) {
         for (const char *ext : {".htm", ".html"}) {
             const QString page = findFileNoCase(info.path() + u'/' + info.completeBaseName() + QLatin1String(ext));
             if (QFileInfo(page).isFile())
-                return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+                return page;
         }
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(resolved));
+    return info.isFile() ? resolved : QString();
+}
+
+bool Launcher::openHelp(const QString &helpFile, const QString &topic)
+{
+    QString page = helpPage(helpFile);
+    if (page.isEmpty())
+        page = findFileNoCase(mapWindowsPath(helpFile)); // the desktop tells that it is missing
+    if (g_recording) {
+        records() << LaunchRecord{QStringLiteral("help"), page, {}, topic};
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
 } // namespace platform

@@ -99,7 +99,11 @@ public:
     static bool startProgram(const QString &program, const QStringList &arguments = {},
                              const QString &workingFolder = QString());
     static bool openDocument(const QString &path);
+    // Shows the page of a help file (see helpPage); the record names that page.
     static bool openHelp(const QString &helpFile, const QString &topic = QString());
+    // The page a help file is shown as: "name.hlp" as the HTML page beside it ("name.htm" or
+    // "name.html", any case) when there is one, any other file as itself. Empty when neither exists.
+    static QString helpPage(const QString &helpFile);
 
     static QString resolveProgram(const QString &program);
 

@@ -461,6 +461,62 @@ TEST_F(AgendaWindow, ChoosingAliasesAsksSixTimesEndsOnCabinetThreeAndSaves)
     EXPECT_EQ(platform::Launcher::records()[0].context, QString());
 }
 
+// "&Aide" shows the agenda folder's page (its WinHelp file as the page beside it), else the page
+// that comes with the program; only when there is neither it says so.
+TEST_F(AgendaWindow, HelpOpensTheHtmlPageWithOrWithoutAWinHelpFile)
+{
+    QTemporaryDir agendaDir;
+    const struct {
+        const char *what;
+        bool otherFolder; // Agenda.ini names another agenda folder
+        QStringList agendaFiles, programFiles;
+        const char *shown; // "agenda:<file>", "program:<file>" or empty for the message
+    } cases[] = {
+        {"page alone", false, {"agenda.htm"}, {}, "agenda:agenda.htm"},
+        {"page and WinHelp file", false, {"agenda.hlp", "Agenda.htm"}, {}, "agenda:Agenda.htm"},
+        {"other folder without help", true, {}, {"agenda.htm"}, "program:agenda.htm"},
+        {"other folder with its page", true, {"agenda.htm"}, {"agenda.htm"}, "agenda:agenda.htm"},
+        {"nothing", true, {}, {"agenda.txt"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QDir dir : {QDir(programDir.path()), QDir(agendaDir.path())}) {
+            dir.removeRecursively();
+            dir.mkpath(QStringLiteral("aide"));
+        }
+        const QDir agendaFolder(c.otherFolder ? agendaDir.path() : programDir.path());
+        if (c.otherFolder)
+            writeIni("agenda\r\nDr A\r\nagenda\r\nDr B\r\nagenda\r\nDr C\r\n" + agendaDir.path().toUtf8() + "\r\n");
+        for (const QString &name : c.agendaFiles) {
+            QFile f(agendaFolder.filePath(QStringLiteral("aide/") + name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        for (const QString &name : c.programFiles) {
+            QFile f(QDir(programDir.path()).filePath(QStringLiteral("aide/") + name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        open();
+        dialogs.clear();
+        platform::Launcher::records().clear();
+        w->Aide1->trigger();
+        const QString shown = QString::fromUtf8(c.shown);
+        if (shown.isEmpty()) {
+            EXPECT_TRUE(platform::Launcher::records().isEmpty());
+            EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Impossible d'ouvrir le fichier d'aide %1.")
+                                                        .arg(QDir::toNativeSeparators(
+                                                            agendaFolder.filePath(QStringLiteral("aide/agenda.hlp"))))});
+        } else {
+            const QDir folder(shown.startsWith(QStringLiteral("agenda:")) ? agendaFolder : QDir(programDir.path()));
+            ASSERT_EQ(platform::Launcher::records().size(), 1);
+            EXPECT_EQ(platform::Launcher::records()[0].kind, QStringLiteral("help"));
+            EXPECT_EQ(platform::Launcher::records()[0].target,
+                      folder.filePath(QStringLiteral("aide/") + shown.section(u':', 1)));
+            EXPECT_TRUE(dialogs.errors().isEmpty());
+        }
+        w.reset();
+    }
+}
+
 TEST_F(AgendaWindow, SearchesThroughKeysAndMenus)
 {
     writeSlot(d(2024, 3, 6), QStringLiteral("16h"), QStringLiteral("Mme DUPONT"));

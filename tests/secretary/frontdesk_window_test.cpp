@@ -641,6 +641,11 @@ TEST_F(FrontDesk, LaunchesHelpAboutAndPrinterSetUp)
     start();
     QTest::mouseClick(button(QStringLiteral("Agenda")), Qt::LeftButton);
     menuItem(QStringLiteral("Nouvelle fenêtre"))->trigger();
+    // Help is the page shipped beside the program, without a WinHelp file.
+    QDir(m_program.path()).mkpath(QStringLiteral("aide"));
+    QFile page(QDir(m_program.path()).filePath(QStringLiteral("aide/kavio32.htm")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
     k->EditNom->setFocus();
     key(Qt::Key_F1);
     menuItem(QStringLiteral("&Aide"))->trigger();
@@ -652,7 +657,7 @@ TEST_F(FrontDesk, LaunchesHelpAboutAndPrinterSetUp)
     EXPECT_TRUE(r[1].target.endsWith(QStringLiteral("/Kavio_2002.exe"))) << r[1].target.toStdString();
     for (int i : {2, 3}) {
         EXPECT_EQ(r[i].kind, QStringLiteral("help"));
-        EXPECT_EQ(r[i].target, QDir(m_program.path()).filePath(QStringLiteral("aide/kavio32.hlp")));
+        EXPECT_EQ(r[i].target, page.fileName());
         EXPECT_TRUE(r[i].context.isEmpty());
     }
     // Nothing happens for the recorder and the edition menu.
