@@ -2,6 +2,7 @@
 // on a real practice: the identity panel, the commands on their keys, buttons and menus, the
 // search dialog, the lamps, the insurance type and the hand-over of the current patient.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -793,4 +794,67 @@ TEST_F(RegisterWindow, TheClickSoundComesBeforeTheCommandsThatHaveIt)
         EXPECT_EQ(w.clicks, c.clicks) << c.what;
     }
     k = nullptr;
+}
+
+// Help, with only the HTML pages beside the program (no WinHelp file): F1 and the "?" menu of the
+// main window and of each patient window open the window's page of the "aide" folder.
+TEST_F(RegisterWindow, EveryWindowOpensItsHelpPageWithF1AndTheQuestionMarkMenu)
+{
+    QDir(m_program.path()).mkpath(QStringLiteral("aide"));
+    auto page = [this](const char *name) { return m_program.filePath(QStringLiteral("aide/") + QString::fromUtf8(name)); };
+    for (const char *name : {"Saisie.htm", "Generalites.htm", "Consultation.htm", "Acuite.htm", "Verres.htm",
+                             "Lentilles.htm", "Presc.htm"}) {
+        QFile f(page(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto launched = [] {
+        QStringList out;
+        for (const platform::LaunchRecord &r : platform::Launcher::records())
+            out << r.kind + u' ' + r.target;
+        return out;
+    };
+    seedThree();
+    start();
+    platform::Launcher::records().clear();
+    key(Qt::Key_F1);
+    menuItem(QStringLiteral("&Généralités"))->trigger();
+    menuItem(QStringLiteral("&Saisie des données"))->trigger();
+    EXPECT_EQ(launched(), QStringList({QStringLiteral("document ") + page("Saisie.htm"),
+                                       QStringLiteral("document ") + page("Generalites.htm"),
+                                       QStringLiteral("document ") + page("Saisie.htm")}));
+
+    const kavio::Forms &f = kavio::forms();
+    const struct {
+        const char *hint;
+        int button; // of the lower toolbar
+        QMainWindow *window;
+        const char *page;
+    } cases[] = {
+        {"Lentilles", 6, f.lentilles, "Lentilles.htm"},
+        {"Verres", 7, f.Verres, "Verres.htm"},
+        {"Acuité", 8, f.acuite, "Acuite.htm"},
+        {"Consultation", 9, f.consultation, "Consultation.htm"},
+        {"Prescriptions", 10, f.presc, "Presc.htm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hint);
+        ASSERT_EQ(k->lowerButtons[c.button]->toolTip(), QString::fromUtf8(c.hint));
+        QTest::mouseClick(k->lowerButtons[c.button], Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+        platform::Launcher::records().clear();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == c.window ? focus : c.window, Qt::Key_F1);
+        // "&?" is a menu with one item "&?", or the item itself on the bar.
+        QAction *help = nullptr;
+        for (QAction *a : c.window->menuBar()->actions())
+            if (a->text() == QStringLiteral("&?"))
+                help = a->menu() ? a->menu()->actions().value(0) : a;
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->text(), QStringLiteral("&?"));
+        help->trigger();
+        EXPECT_EQ(launched(), QStringList({QStringLiteral("help ") + page(c.page),
+                                           QStringLiteral("document ") + page(c.page)}));
+        c.window->close();
+        activate(k);
+    }
 }
