@@ -24,6 +24,7 @@
 #include "dbcontrols.h"
 #include "pictures.h"
 #include "platform/controlnames.h"
+#include "platform/activation.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
@@ -213,6 +214,7 @@ Tagenda::Tagenda(QWidget *parent)
     qApp->installEventFilter(this);
     platform::keepMenuMnemonics(this);
     platform::nameControlsByTheirHints();
+    platform::giveActivationBack();
     DBGrid1->reload();
     dayPagePrint = new DayPagePrint(this, ScrollBox,
                                     {LabelCalendrier, LabelAbsences, Label38, Recherche, DBGrid1, DateTimePicker1,

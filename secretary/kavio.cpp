@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "platform/activation.h"
 #include "platform/dbcontrols.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
@@ -91,6 +92,7 @@ TKavio::TKavio(QWidget *parent) : QMainWindow(parent)
     connect(Timer1, &QTimer::timeout, this, [this] { run(&TKavio::Timer1Timer); });
 
     qApp->installEventFilter(this);
+    platform::giveActivationBack();
     // Entering and leaving the first name or the address, from one control of the window to
     // another: not when the window loses the focus to a dialog, a menu or another window, nor when
     // it gets it back.

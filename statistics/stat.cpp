@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/activation.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
 #include "platform/hourglass.h"
@@ -34,6 +35,7 @@ TForm1::TForm1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Satistiques"));
+    platform::giveActivationBack();
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     setFont(font);

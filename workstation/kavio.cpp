@@ -30,6 +30,7 @@
 #include "lentilles.h"
 #include "messageeditor.h"
 #include "platform/controlnames.h"
+#include "platform/activation.h"
 #include "platform/dbcontrols.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
@@ -148,6 +149,7 @@ TKavio::TKavio(const Hooks &hooks, QWidget *parent) : QMainWindow(parent), m_hoo
     qApp->installEventFilter(this);
     platform::keepMenuMnemonics(this);
     platform::nameControlsByTheirHints();
+    platform::giveActivationBack();
 
     // Tables open from the design: a table that cannot open ends the program.
     for (store::Table *t : {Table1, TableConsult, TableAcuite, TableLentille, TableVerres, TableAm, TableAnte})

@@ -39,9 +39,13 @@ xdotool type --delay 20 "test"; xdotool key Return
 xdotool type --delay 20 "12"; xdotool key Return
 xdotool type --delay 20 "3"; xdotool key Return
 xdotool type --delay 20 "1960"
-# Page Down moves on, storing the new file first. (Menu shortcuts such as F10 need the window
-# active, which a display without a window manager does not give back after a dialog.)
-xdotool key Next
+# F10 is a menu shortcut: it needs the window active again once the dialog above has closed,
+# also on this display without a window manager.
+xdotool key F10
+window "^Kavio secrétariat$"
+focus_in "^Kavio secrétariat$"
+xdotool key Return
+gone "^Kavio secrétariat$"
 for _ in $(seq 200); do [ "$(rows)" = "SMOKE|Test|1" ] && break; sleep 0.05; done
 [ "$(rows)" = "SMOKE|Test|1" ] || fail "the register holds '$(rows)'"
 kill "$FD"; wait "$FD" 2>/dev/null || true
