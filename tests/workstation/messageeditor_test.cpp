@@ -169,6 +169,19 @@ protected:
         EXPECT_FALSE(editor->Memo1->toPlainText().isEmpty());
         EXPECT_TRUE(editor->bbtnOk->isEnabled());
     }
+    // A report of patient 1 to PETIT sent through the port with the login "roux" and its password;
+    // an earlier copy of that day and the earlier boxes forgotten first.
+    void sendWithLogin(const QString &port)
+    {
+        kavio::MessagingValues values = messaging(port);
+        values.idMessagerie = QStringLiteral("roux");
+        values.motDePasse = QStringLiteral("s3cret");
+        editor->setMessaging(values, street, town);
+        QFile::remove(lettersDir + QStringLiteral("/1-en date du 5 3 2027.txt"));
+        dialogs.clear();
+        prepare();
+        editor->bbtnOk->click();
+    }
     // The encipher library stand-in beside the program, its key folder and the identifier.
     void installEncipher(const QString &library = QStringLiteral("apicrypt_standin.so"))
     {
@@ -255,17 +268,9 @@ TEST_F(MessageEditor, StartTlsWithAuthOverAVerifiedLinkAndWrongCertificatesRefus
     testing_kavio::TestAuthority rogue(m_dir.path(), QStringLiteral("rogue"));
     platform::setExtraCaFile(trusted.caFile());
     const auto good = trusted.serverCertificate(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
-    const auto authenticated = [&](SmtpTestServer &server) {
-        kavio::MessagingValues values = messaging(server.portText());
-        values.idMessagerie = QStringLiteral("roux");
-        values.motDePasse = QStringLiteral("s3cret");
-        editor->setMessaging(values, street, town);
-    };
     {
         SmtpTestServer server({"--tls", good.first, good.second, "--auth", "roux", "s3cret"});
-        authenticated(server);
-        prepare();
-        editor->bbtnOk->click();
+        sendWithLogin(server.portText());
         const testing_kavio::ReceivedMail mail = server.message(1);
         EXPECT_TRUE(mail.tls);
         EXPECT_EQ(mail.login, QStringLiteral("roux"));
@@ -278,11 +283,7 @@ TEST_F(MessageEditor, StartTlsWithAuthOverAVerifiedLinkAndWrongCertificatesRefus
     for (const auto &[what, certificate] : wrong) {
         SCOPED_TRACE(what);
         SmtpTestServer server({"--tls", certificate.first, certificate.second, "--auth", "roux", "s3cret"});
-        authenticated(server);
-        QFile::remove(lettersDir + QStringLiteral("/1-en date du 5 3 2027.txt"));
-        dialogs.clear();
-        prepare();
-        editor->bbtnOk->click();
+        sendWithLogin(server.portText());
         expectRefused(server, QStringLiteral("certificat"));
         EXPECT_EQ(dialogs.shown.last().kind, QStringLiteral("error"));
     }
@@ -298,14 +299,7 @@ TEST_F(MessageEditor, Port465SpeaksTlsFromTheFirstByteWithAVerifiedCertificate)
     // The practice's port is 465; the connection reaches the test server's free port.
     const auto send = [&](SmtpTestServer &server) {
         platform::setConnectPortForTests(465, server.port());
-        kavio::MessagingValues values = messaging(QStringLiteral("465"));
-        values.idMessagerie = QStringLiteral("roux");
-        values.motDePasse = QStringLiteral("s3cret");
-        editor->setMessaging(values, street, town);
-        QFile::remove(lettersDir + QStringLiteral("/1-en date du 5 3 2027.txt"));
-        dialogs.clear();
-        prepare();
-        editor->bbtnOk->click();
+        sendWithLogin(QStringLiteral("465"));
     };
     {
         SmtpTestServer server({"--implicit-tls", good.first, good.second, "--auth", "roux", "s3cret"});
