@@ -18,6 +18,12 @@ QString &extraCaFile()
     return path;
 }
 
+QByteArray &connectToRule()
+{
+    static QByteArray rule;
+    return rule;
+}
+
 std::optional<bool> &fixedInternetState()
 {
     static std::optional<bool> state;
@@ -149,6 +155,11 @@ void setInternetConnectedForTests(std::optional<bool> connected)
     fixedInternetState() = connected;
 }
 
+void setConnectPortForTests(int port, int actualPort)
+{
+    connectToRule() = port > 0 ? ':' + QByteArray::number(port) + "::" + QByteArray::number(actualPort) : QByteArray();
+}
+
 void sendMail(const SmtpRequest &r)
 {
     if (!validHost(r.host))
@@ -173,6 +184,9 @@ void sendMail(const SmtpRequest &r)
     curl_slist *recipients = nullptr;
     for (const QString &to : r.recipients)
         recipients = curl_slist_append(recipients, ('<' + to + '>').toUtf8().constData());
+    curl_slist *connectTo = nullptr;
+    if (!connectToRule().isEmpty())
+        connectTo = curl_slist_append(connectTo, connectToRule().constData());
     char errors[CURL_ERROR_SIZE] = {};
     Upload upload{&r.message};
 
@@ -186,6 +200,8 @@ void sendMail(const SmtpRequest &r)
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_USE_SSL, long(plainLinkAllowed(r) && !implicitTls ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    if (connectTo)
+        curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo);
     if (!caFile.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     if (!r.login.isEmpty()) {
@@ -201,6 +217,7 @@ void sendMail(const SmtpRequest &r)
 
     const CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(recipients);
+    curl_slist_free_all(connectTo);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK) {
         const QString detail = errors[0] ? QString::fromUtf8(errors) : QString::fromUtf8(curl_easy_strerror(code));

@@ -32,6 +32,10 @@ bool plainLinkAllowed(const SmtpRequest &request);
 
 // A certificate authority file trusted besides the system's (tests); empty restores.
 void setExtraCaFile(const QString &path);
+// Tests: the connection to `port` of any server is made to `actualPort` of that server instead,
+// while the choice of TLS and the certificate check still go by the named server and port (a
+// test server cannot take port 465). 0 restores.
+void setConnectPortForTests(int port, int actualPort);
 
 // A server on this computer: "localhost" or a loopback address.
 bool isLoopbackHost(const QString &host);

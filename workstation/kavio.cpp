@@ -578,15 +578,7 @@ bool TKavio::FormClose()
     // The clinical windows still shown store their pending text first, as closing them would.
     kavio::commitOpenClinicalWindows();
     // Post the register row when it holds changes; a row that cannot be posted keeps the window open.
-    const bool posted = platform::guarded(
-        [this] {
-            if (Table1->isActive())
-                Table1->checkBrowseMode();
-            // An insurance type chosen since the register row was last posted.
-            if (TableAm->isActive())
-                TableAm->checkBrowseMode();
-        },
-        this);
+    const bool posted = platform::guarded([this] { postPendingRow(); }, this);
     if (!posted)
         return false;
     platform::SettingsKey key(settingsKeyName());
@@ -808,6 +800,15 @@ void TKavio::Coller1Click()
 
 // ---------------------------------------------------------------- openers
 
+void TKavio::postPendingRow()
+{
+    if (Table1->isActive())
+        Table1->checkBrowseMode();
+    // An insurance type chosen since the register row was last posted.
+    if (TableAm->isActive())
+        TableAm->checkBrowseMode();
+}
+
 void TKavio::handToMessageEditor(const kavio::PatientIdentity &identity)
 {
     TfrmMessageEditor *editor = kavio::forms().frmMessageEditor;
@@ -821,6 +822,7 @@ void TKavio::handToMessageEditor(const kavio::PatientIdentity &identity)
 void TKavio::BitBtn7Click()
 {
     clic();
+    postPendingRow();
     Tconsultation *window = kavio::forms().consultation;
     if (!window)
         return;
@@ -835,6 +837,7 @@ void TKavio::BitBtn7Click()
 void TKavio::BitBtn8Click()
 {
     clic();
+    postPendingRow();
     if (Tacuite *window = kavio::forms().acuite) {
         kavio::handOnOpening(kavio::PatientWindow::Acuite, *window, m_register->currentContext(), Edit3->text());
         showWindow(window);
@@ -844,6 +847,7 @@ void TKavio::BitBtn8Click()
 void TKavio::BitBtn9Click()
 {
     clic();
+    postPendingRow();
     if (TVerres *window = kavio::forms().Verres) {
         kavio::handOnOpening(kavio::PatientWindow::Verres, *window, m_register->currentContext(), Edit3->text());
         showWindow(window);
@@ -853,6 +857,7 @@ void TKavio::BitBtn9Click()
 void TKavio::BitBtn10Click()
 {
     clic();
+    postPendingRow();
     Tpresc *window = kavio::forms().presc;
     if (!window)
         return;
@@ -867,6 +872,7 @@ void TKavio::BitBtn10Click()
 void TKavio::BitBtn11Click()
 {
     clic();
+    postPendingRow();
     if (Tlentilles *window = kavio::forms().lentilles) {
         kavio::handOnOpening(kavio::PatientWindow::Lentilles, *window, m_register->currentContext(), Edit3->text());
         showWindow(window);
@@ -876,6 +882,7 @@ void TKavio::BitBtn11Click()
 void TKavio::Image7Click()
 {
     clic();
+    postPendingRow();
     if (Tatcds *window = kavio::forms().atcds) {
         kavio::handOnOpening(kavio::PatientWindow::Atcds, *window, m_register->currentContext(), Edit3->text());
         showWindow(window);
@@ -884,6 +891,7 @@ void TKavio::Image7Click()
 
 void TKavio::BitBtn12Click()
 {
+    postPendingRow();
     if (Tatcds *window = kavio::forms().atcds) {
         kavio::handOnOpening(kavio::PatientWindow::Atcds, *window, m_register->currentContext(), Edit3->text(), true);
         showModally(window);
@@ -893,6 +901,7 @@ void TKavio::BitBtn12Click()
 void TKavio::Image16Click()
 {
     clic();
+    postPendingRow();
     if (TTraitement *window = kavio::forms().Traitement) {
         kavio::handOnOpening(kavio::PatientWindow::Traitement, *window, m_register->currentContext(), Edit3->text());
         showWindow(window);
@@ -901,6 +910,7 @@ void TKavio::Image16Click()
 
 void TKavio::BitBtn13Click()
 {
+    postPendingRow();
     if (TTraitement *window = kavio::forms().Traitement) {
         kavio::handOnOpening(kavio::PatientWindow::Traitement, *window, m_register->currentContext(), Edit3->text(),
                              true);

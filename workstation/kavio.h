@@ -247,6 +247,11 @@ private:
     void buildMiddleRegion();
     void buildMenus();
     void handToMessageEditor(const kavio::PatientIdentity &identity);
+    // Posts the register row when it holds changes, with the insurance type chosen since. Run at
+    // close and before a window of the patient opens: what that window writes and what it reads of
+    // the register (the file number and identity of a report) need the row as typed to be stored.
+    // Throws the engine's error when the row cannot be posted; the window then stays closed.
+    void postPendingRow();
     void FormCreate();
     QAction *addItem(QMenu *menu, const QString &caption, void (TKavio::*handler)(), const QKeySequence &key = {});
     QToolButton *addButton(QFrame *bar, int index, int glyph, const QString &hint, void (TKavio::*handler)());

@@ -114,6 +114,7 @@ protected:
         platform::setClock(QDateTime());
         platform::setInternetConnectedForTests(std::nullopt);
         platform::setExtraCaFile(QString());
+        platform::setConnectPortForTests(0, 0);
     }
 
     static kavio::MessagingValues messaging(const QString &port, const QString &server = QStringLiteral("127.0.0.1"))
@@ -167,6 +168,19 @@ protected:
         EXPECT_TRUE(editor->isVisible());
         EXPECT_FALSE(editor->Memo1->toPlainText().isEmpty());
         EXPECT_TRUE(editor->bbtnOk->isEnabled());
+    }
+    // A report of patient 1 to PETIT sent through the port with the login "roux" and its password;
+    // an earlier copy of that day and the earlier boxes forgotten first.
+    void sendWithLogin(const QString &port)
+    {
+        kavio::MessagingValues values = messaging(port);
+        values.idMessagerie = QStringLiteral("roux");
+        values.motDePasse = QStringLiteral("s3cret");
+        editor->setMessaging(values, street, town);
+        QFile::remove(lettersDir + QStringLiteral("/1-en date du 5 3 2027.txt"));
+        dialogs.clear();
+        prepare();
+        editor->bbtnOk->click();
     }
     // The encipher library stand-in beside the program, its key folder and the identifier.
     void installEncipher(const QString &library = QStringLiteral("apicrypt_standin.so"))
@@ -254,17 +268,9 @@ TEST_F(MessageEditor, StartTlsWithAuthOverAVerifiedLinkAndWrongCertificatesRefus
     testing_kavio::TestAuthority rogue(m_dir.path(), QStringLiteral("rogue"));
     platform::setExtraCaFile(trusted.caFile());
     const auto good = trusted.serverCertificate(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
-    const auto authenticated = [&](SmtpTestServer &server) {
-        kavio::MessagingValues values = messaging(server.portText());
-        values.idMessagerie = QStringLiteral("roux");
-        values.motDePasse = QStringLiteral("s3cret");
-        editor->setMessaging(values, street, town);
-    };
     {
         SmtpTestServer server({"--tls", good.first, good.second, "--auth", "roux", "s3cret"});
-        authenticated(server);
-        prepare();
-        editor->bbtnOk->click();
+        sendWithLogin(server.portText());
         const testing_kavio::ReceivedMail mail = server.message(1);
         EXPECT_TRUE(mail.tls);
         EXPECT_EQ(mail.login, QStringLiteral("roux"));
@@ -277,12 +283,55 @@ TEST_F(MessageEditor, StartTlsWithAuthOverAVerifiedLinkAndWrongCertificatesRefus
     for (const auto &[what, certificate] : wrong) {
         SCOPED_TRACE(what);
         SmtpTestServer server({"--tls", certificate.first, certificate.second, "--auth", "roux", "s3cret"});
-        authenticated(server);
-        QFile::remove(lettersDir + QStringLiteral("/1-en date du 5 3 2027.txt"));
-        dialogs.clear();
-        prepare();
-        editor->bbtnOk->click();
+        sendWithLogin(server.portText());
         expectRefused(server, QStringLiteral("certificat"));
+        EXPECT_EQ(dialogs.shown.last().kind, QStringLiteral("error"));
+    }
+}
+
+TEST_F(MessageEditor, Port465SpeaksTlsFromTheFirstByteWithAVerifiedCertificate)
+{
+    addPatient(1, {{"Nom", "DURAND"}});
+    testing_kavio::TestAuthority trusted(m_dir.path(), QStringLiteral("trusted"));
+    testing_kavio::TestAuthority rogue(m_dir.path(), QStringLiteral("rogue"));
+    platform::setExtraCaFile(trusted.caFile());
+    const auto good = trusted.serverCertificate(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
+    // The practice's port is 465; the connection reaches the test server's free port.
+    const auto send = [&](SmtpTestServer &server) {
+        platform::setConnectPortForTests(465, server.port());
+        sendWithLogin(QStringLiteral("465"));
+    };
+    {
+        SmtpTestServer server({"--implicit-tls", good.first, good.second, "--auth", "roux", "s3cret"});
+        send(server);
+        const testing_kavio::ReceivedMail mail = server.message(1);
+        EXPECT_TRUE(mail.tls);
+        EXPECT_EQ(mail.login, QStringLiteral("roux"));
+        EXPECT_EQ(mail.to, QStringList{kPetit});
+        EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'|').toStdString();
+        EXPECT_FALSE(editor->isVisible());
+    }
+    // A server that greets in clear on that port is not spoken to in clear, even on this computer;
+    // a certificate of another authority is refused.
+    const struct {
+        const char *what;
+        QStringList options;
+        QString says;
+    } refused[] = {
+        {"greeting in clear", {"--tls", good.first, good.second, "--auth", "roux", "s3cret"},
+         QStringLiteral("La connexion chiffrée au serveur de messagerie 127.0.0.1:465 a échoué")},
+        {"another authority",
+         [&] {
+             const auto other = rogue.serverCertificate(QStringLiteral("localhost"), QStringLiteral("127.0.0.1"));
+             return QStringList{"--implicit-tls", other.first, other.second, "--auth", "roux", "s3cret"};
+         }(),
+         QStringLiteral("certificat")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        SmtpTestServer server(c.options);
+        send(server);
+        expectRefused(server, c.says);
         EXPECT_EQ(dialogs.shown.last().kind, QStringLiteral("error"));
     }
 }

@@ -719,6 +719,64 @@ TEST_F(RegisterWindow, OpenersHandTheirValuesBeforeShowing)
     EXPECT_TRUE(m_dialogs.errors().isEmpty());
 }
 
+TEST_F(RegisterWindow, PatientWindowsOpenOnTheRowAsTypedOnceItIsPosted)
+{
+    seedThree();
+    start();
+    const kavio::Forms &f = kavio::forms();
+    TfrmMessageEditor *editor = f.frmMessageEditor;
+
+    // A new file typed but not validated: the consultation opens on it, posted first.
+    key(Qt::Key_F8);
+    ASSERT_EQ(k->EditNDossier->text(), QStringLiteral("6"));
+    for (const char *text : {"leroy", "marc", "3", "11", "1990"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+        key(Qt::Key_Return);
+    }
+    k->lowerButtons[9]->click(); // "Consultation"
+    EXPECT_TRUE(m_dialogs.errors().isEmpty());
+    EXPECT_TRUE(f.consultation->isVisible());
+    EXPECT_EQ(f.consultation->patientContext, (kavio::PatientContext{"6", "LEROY Marc"}));
+    EXPECT_EQ(stored(6, QStringLiteral("NomPrénom")), QStringLiteral("LEROY Marc"));
+    EXPECT_EQ(k->Table1->state(), store::Table::State::Browse);
+
+    // Its prescription goes to the message editor with the number and the identity of that row.
+    activate(k);
+    k->lowerButtons[10]->click(); // "Prescriptions"
+    Tpresc *presc = f.presc;
+    ASSERT_TRUE(presc->isVisible());
+    presc->ordonnance->setPlainText(QStringLiteral("Collyre"));
+    presc->hprim->click();
+    EXPECT_TRUE(m_dialogs.errors().isEmpty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->fileNumber, QStringLiteral("6"));
+    EXPECT_EQ(editor->identity.surname, QStringLiteral("LEROY"));
+    EXPECT_EQ(editor->identity.birthDate, QStringLiteral("03/11/90"));
+    editor->close();
+
+    // A surname corrected without validation: the report carries the corrected one.
+    activate(k);
+    type(k->EditNom, QStringLiteral("lebrun"));
+    k->lowerButtons[10]->click();
+    presc->hprim->click();
+    EXPECT_TRUE(m_dialogs.errors().isEmpty());
+    EXPECT_EQ(editor->identity.surname, QStringLiteral("LEBRUN"));
+    EXPECT_EQ(stored(6, QStringLiteral("Nom")), QStringLiteral("LEBRUN"));
+    editor->close();
+    presc->close();
+
+    // A row that cannot be posted keeps the window closed and stays as typed.
+    activate(k);
+    key(Qt::Key_F8);
+    QTest::keyClicks(k->EditNom, QStringLiteral("roy"));
+    k->lowerButtons[8]->click(); // "Acuité"
+    EXPECT_EQ(m_dialogs.errors(), QStringList{QStringLiteral("Le champ 'Prénom' doit avoir une valeur")});
+    EXPECT_FALSE(f.acuite->isVisible());
+    EXPECT_EQ(k->Table1->state(), store::Table::State::Insert);
+    EXPECT_EQ(k->EditNom->text(), QStringLiteral("ROY"));
+    EXPECT_EQ(stored(7, QStringLiteral("Nom")), QStringLiteral("<none>"));
+}
+
 TEST_F(RegisterWindow, CopyAndPasteOfTheAddress)
 {
     seedThree({{QStringLiteral("Adresse"), QStringLiteral("12 rue Haute\r\n69001 Lyon")}});

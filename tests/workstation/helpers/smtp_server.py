@@ -5,8 +5,9 @@ Listens on 127.0.0.1 on a free port and prints that port on its first line. Ever
 adds a file "connection-N" to the output folder; every message received is written as
 "message-N.eml" (the data as received) and then "message-N.json" (envelope, TLS, login).
 
-Options: --out FOLDER, --tls CERT KEY (STARTTLS, required), --auth LOGIN PASSWORD (AUTH
-required, only over TLS), --refuse PREFIX (recipients that start with it get 550).
+Options: --out FOLDER, --tls CERT KEY (STARTTLS, required), --implicit-tls CERT KEY (TLS from
+the first byte, as on port 465), --auth LOGIN PASSWORD (AUTH required, only over TLS), --refuse
+PREFIX (recipients that start with it get 550).
 """
 import argparse
 import asyncio
@@ -20,6 +21,7 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 parser = argparse.ArgumentParser()
 parser.add_argument("--out", required=True)
 parser.add_argument("--tls", nargs=2)
+parser.add_argument("--implicit-tls", nargs=2)
 parser.add_argument("--auth", nargs=2)
 parser.add_argument("--refuse", default="refuse")
 args = parser.parse_args()
@@ -48,7 +50,7 @@ class Handler:
         info = {
             "from": envelope.mail_from,
             "to": envelope.rcpt_tos,
-            "tls": session.ssl is not None,
+            "tls": session.ssl is not None or server.transport.get_extra_info("ssl_object") is not None,
             "login": session.auth_data.decode() if isinstance(session.auth_data, bytes) else session.auth_data,
         }
         write("message-%d.json" % n, json.dumps(info).encode())
@@ -68,18 +70,28 @@ class CountingSMTP(SMTP):
         super().connection_made(transport)
 
 
+def server_context(pair):
+    if not pair:
+        return None
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(pair[0], pair[1])
+    return context
+
+
+starttls_context = server_context(args.tls)
+implicit_context = server_context(args.implicit_tls)
+
+
 def factory():
-    context = None
-    if args.tls:
-        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        context.load_cert_chain(args.tls[0], args.tls[1])
-    return CountingSMTP(Handler(), hostname="localhost", decode_data=False, tls_context=context,
-                        require_starttls=context is not None, authenticator=authenticator,
-                        auth_required=bool(args.auth), auth_require_tls=True)
+    # With implicit TLS the whole connection is encrypted by the listening socket, so AUTH needs
+    # no STARTTLS first.
+    return CountingSMTP(Handler(), hostname="localhost", decode_data=False, tls_context=starttls_context,
+                        require_starttls=starttls_context is not None, authenticator=authenticator,
+                        auth_required=bool(args.auth), auth_require_tls=implicit_context is None)
 
 
 loop = asyncio.new_event_loop()
 asyncio.set_event_loop(loop)
-server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
+server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0, ssl=implicit_context))
 print(server.sockets[0].getsockname()[1], flush=True)
 loop.run_forever()
