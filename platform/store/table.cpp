@@ -747,6 +747,8 @@ void Table::post()
         return v;
     };
 
+    Row row; // the posted row as stored, read back while no other program can change it
+    bool found = false, readBack = false;
     if (m_state == State::Edit) {
         if (m_modified) {
             QStringList sets;
@@ -800,6 +802,10 @@ void Table::post()
                 if (!empty)
                     throw LockError(msg::locked(m_def->name));
                 id = driver.insertRow(m_def->sqlName(), cols, values);
+                // Read back before the commit: once it is committed, another program may take
+                // the next number at once, and this one would read back that program's number.
+                found = readById(id, &row);
+                readBack = true;
                 driver.commit();
             } catch (...) {
                 driver.rollback();
@@ -812,10 +818,9 @@ void Table::post()
         m_hasRow = true;
     }
     g_storeWrites.fetch_add(1, std::memory_order_relaxed);
-    Row row;
-    bool found = false;
     try {
-        found = readById(m_rowId, &row);
+        if (!readBack)
+            found = readById(m_rowId, &row);
     } catch (...) {
         releaseLock();
         throw;

@@ -1,10 +1,12 @@
 // Real programs side by side on one practice database.
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
@@ -121,6 +123,88 @@ TEST_P(StoreProcesses, ConcurrentNewFilesGetDistinctConsecutiveNumbers)
     numero.open();
     EXPECT_EQ(numero.recordCount(), 1);
     EXPECT_EQ(numero.asString(kNo), QString::number(workers * each));
+}
+
+// Programs that all read the empty counter before any of them writes: one adds the counter's
+// row, the others are refused and take the next numbers.
+TEST_P(StoreProcesses, ProgramsThatAllFoundTheCounterEmptyGetDistinctNumbers)
+{
+    Practice practice(GetParam());
+    const int workers = 8;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workers; ++i)
+        procs.push_back(startWorker(practice, {QStringLiteral("nextnumber")}));
+    for (auto &p : procs)
+        ASSERT_EQ(readLine(*p), QStringLiteral("READY"));
+    for (auto &p : procs) {
+        p->write("go\n");
+        p->closeWriteChannel();
+    }
+    QList<int> numbers;
+    for (auto &p : procs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString() << p->readAllStandardError().toStdString();
+        numbers << out.toInt();
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int i = 1; i <= workers; ++i)
+        expected << i;
+    EXPECT_EQ(numbers, expected);
+    Table numero(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"));
+    numero.open();
+    EXPECT_EQ(numero.recordCount(), 1);
+    EXPECT_EQ(numero.asFloat(kNo), workers);
+}
+
+// The server's lock queue puts another program's change of the counter right after the commit of
+// its first row: the program that added the row still gets the number it wrote.
+TEST(StoreProcessesOnPostgres, FirstCounterRowGivesItsOwnNumberWhenTheNextIsTakenRightAfter)
+{
+    KAVIO_REQUIRE_ENGINE(DbEngine::PostgreSQL);
+    Practice practice(DbEngine::PostgreSQL);
+    auto waiting = [&](const char *mode) {
+        return practice
+            .execSql(QStringLiteral("kavio"),
+                     QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                    "JOIN pg_database d ON d.oid = l.database AND d.datname = current_database() "
+                                    "WHERE c.relname = 'NUMERO' AND NOT l.granted AND l.mode = '%1'")
+                         .arg(QLatin1String(mode)))
+            .toInt() == 1;
+    };
+    auto waitUntil = [](const std::function<bool()> &condition) {
+        QDeadlineTimer deadline(30000);
+        while (!condition() && !deadline.hasExpired())
+            QThread::msleep(20);
+        return condition();
+    };
+    // A program holds the table; the one taking the first number waits for it at its write...
+    auto holder = startWorker(practice, {QStringLiteral("sql"), QStringLiteral("BEGIN"),
+                                         QStringLiteral("LOCK TABLE \"NUMERO\" IN SHARE MODE"), QStringLiteral("WAIT"),
+                                         QStringLiteral("COMMIT")});
+    ASSERT_EQ(readLine(*holder), QStringLiteral("WAITING"));
+    auto first = startWorker(practice, {QStringLiteral("nextnumber")});
+    ASSERT_EQ(readLine(*first), QStringLiteral("READY"));
+    first->write("go\n");
+    first->closeWriteChannel();
+    first->waitForBytesWritten(10000);
+    ASSERT_TRUE(waitUntil([&] { return waiting("ExclusiveLock"); }));
+    // ...and a third, queued behind it, takes the next number as soon as it commits.
+    auto next = startWorker(practice, {QStringLiteral("sql"), QStringLiteral("BEGIN"),
+                                       QStringLiteral("LOCK TABLE \"NUMERO\" IN ACCESS EXCLUSIVE MODE"),
+                                       QStringLiteral("UPDATE \"NUMERO\" SET \"N°Dossier\" = \"N°Dossier\" + 1"),
+                                       QStringLiteral("COMMIT")});
+    ASSERT_TRUE(waitUntil([&] { return waiting("AccessExclusiveLock"); }));
+    holder->write("\n");
+    holder->closeWriteChannel();
+    holder->waitForBytesWritten(10000);
+    EXPECT_EQ(readLine(*holder), QStringLiteral("DONE"));
+    EXPECT_EQ(readLine(*next), QStringLiteral("DONE"));
+    EXPECT_EQ(readLine(*first), QStringLiteral("1"));
+    for (auto *p : {holder.get(), first.get(), next.get()})
+        EXPECT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(practice.execSql(QStringLiteral("kavio"), QStringLiteral("SELECT \"N°Dossier\" FROM \"NUMERO\"")).toInt(), 2);
 }
 
 TEST_P(StoreProcesses, RowHeldInEditByAnotherProgramGivesLockErrorUntilPosted)

@@ -6,14 +6,6 @@
 #   consultation_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 
-# A click in the middle of a window (without a window manager it takes the focus then).
-click_in() {
-  local id
-  id=$(xdotool search --onlyvisible --name "$1" | head -1)
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-}
-
 DB="$XDG_DATA_HOME/kavio/kavio.sqlite"
 # Two reasons for the visit in the practice's list.
 python3 - "$DB" <<'PY'
@@ -24,18 +16,15 @@ for word, key in (("Baisse de vision", "baisse de vision"), ("Contrôle annuel",
 db.commit()
 PY
 consultation() {
-  python3 - "$DB" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-row = db.execute('SELECT "Consultation" FROM "CONSULT" WHERE "N°Dossier" = 1').fetchone()
-print("<none>" if row is None else (row[0] or "").replace("\r\n", "|"))
-PY
+  sql kavio 'SELECT replace(coalesce("Consultation", ?), char(13, 10), ?) FROM "CONSULT" WHERE "N°Dossier" = 1' "" "|"
 }
+# Waits until the consultation holds that text.
+consultation_is() { [ "$(consultation)" = "$1" ]; }
+consultation_holds() { echo "the consultation holds '$(consultation)'"; }
 TODAY=$(date +%d/%m/%Y)
 EXPECTED="|$TODAY||Contrôle annuel|"
 
-"$BIN/kavio_2000" &
-PIDS+=($!)
+start kavio_2000
 password "^Kavio 2012$" choose
 window "^Kavio 2012 - Cabinet"
 click_in "^Kavio 2012 - Cabinet" 500 100 # the main window takes the focus
@@ -65,24 +54,21 @@ window "^Kavio 2006$"
 focus_in "^Kavio 2006$"
 xdotool key Return # "Oui"
 gone "^Kavio 2006$"
-for _ in $(seq 200); do [ "$(consultation)" = "|$TODAY||" ] && break; sleep 0.05; done
-[ "$(consultation)" = "|$TODAY||" ] || fail "after Oui the consultation holds '$(consultation)'"
+WAIT_WHY=consultation_holds wait_for "the date line after Oui" consultation_is "|$TODAY||"
 
 # The reason for the visit, with the keyboard: from the memo, Tab to the list (on its first row),
 # Down to the second, Space.
 click_in "^Consultation$" 150 300
 focus_in "^Consultation$"
 xdotool key Tab Down space
-for _ in $(seq 200); do [ "$(consultation)" = "$EXPECTED" ] && break; sleep 0.05; done
-[ "$(consultation)" = "$EXPECTED" ] || fail "after the list the consultation holds '$(consultation)'"
+WAIT_WHY=consultation_holds wait_for "the reason from the list" consultation_is "$EXPECTED"
 
 # Closed with "&Quitter" of its menu, opened again: no question, the text is there.
 xdotool key alt+m q
 gone "^Consultation$"
 open_consultation
 window "^Consultation$"
-sleep 1
-xdotool search --onlyvisible --name "^Kavio 2006$" >/dev/null 2>&1 && fail "the date question came again"
+never "^Kavio 2006$" 2 # the date question must not come again
 [ "$(consultation)" = "$EXPECTED" ] || fail "after reopening the consultation holds '$(consultation)'"
-[ -n "${SMOKE_SCREENSHOT:-}" ] && import -window root "$SMOKE_SCREENSHOT"
+screenshot_if_asked
 echo "consultation smoke test passed"

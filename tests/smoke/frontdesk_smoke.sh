@@ -5,27 +5,20 @@
 #   frontdesk_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 
-rows() {
-  python3 - "$XDG_DATA_HOME/kavio/kavio.sqlite" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-for nom, prenom, numero in db.execute('SELECT "Nom", "Prénom", "N°Dossier" FROM donnees ORDER BY "N°Dossier"'):
-    print(f"{nom}|{prenom}|{int(numero)}")
-PY
-}
+rows() { sql kavio 'SELECT "Nom", "Prénom", CAST("N°Dossier" AS INTEGER) FROM donnees ORDER BY "N°Dossier"'; }
+registered() { [ "$(rows)" = "SMOKE|Test|1" ]; }
+register_holds() { echo "the register holds '$(rows)'"; }
 
 # kavio_2000, first start: the password is chosen.
-"$BIN/kavio_2000" &
-PIDS+=($!)
-WS=$!
+start kavio_2000
+WS=$STARTED
 password "^Kavio 2012$" choose
 window "^Kavio 2012 - Cabinet"
-kill "$WS"; wait "$WS" 2>/dev/null || true
+stop "$WS"
 
 # The front desk behind that password: F8, the new file typed in, F10.
-"$BIN/Kavio_secretariat" &
-PIDS+=($!)
-FD=$!
+start Kavio_secretariat
+FD=$STARTED
 password "^Kavio 2006$" check
 window "^Kavio Secrétariat - Cabinet Médical N°1"
 focus_in "^Kavio Secrétariat"
@@ -46,15 +39,12 @@ window "^Kavio secrétariat$"
 focus_in "^Kavio secrétariat$"
 xdotool key Return
 gone "^Kavio secrétariat$"
-for _ in $(seq 200); do [ "$(rows)" = "SMOKE|Test|1" ] && break; sleep 0.05; done
-[ "$(rows)" = "SMOKE|Test|1" ] || fail "the register holds '$(rows)'"
-kill "$FD"; wait "$FD" 2>/dev/null || true
+WAIT_WHY=register_holds wait_for "the new file in the register" registered
+stop "$FD"
 
 # kavio_2000 again: the same password opens it on the new file.
-"$BIN/kavio_2000" &
-PIDS+=($!)
+start kavio_2000
 password "^Kavio 2012$" check
 window "^Kavio 2012 - Cabinet"
-sleep 0.5
-[ -n "${SMOKE_SCREENSHOT:-}" ] && import -window root "$SMOKE_SCREENSHOT"
+screenshot_if_asked
 echo "front desk smoke test passed"

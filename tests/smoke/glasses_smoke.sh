@@ -6,24 +6,13 @@
 #   glasses_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 
-memo() { # a memo field of file 1
-  python3 - "$XDG_DATA_HOME/kavio/kavio.sqlite" "$1" "$2" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True, timeout=10)
-row = db.execute('SELECT "%s" FROM "%s" WHERE "N°Dossier" = 1' % (sys.argv[3], sys.argv[2])).fetchone()
-print(row[0] if row and row[0] else "")
-PY
-}
+memo() { sql kavio "SELECT \"$2\" FROM \"$1\" WHERE \"N°Dossier\" = 1"; } # a memo field of file 1
+memo_holds() { [[ "$(memo "$1" "$2")" == *"$3"* ]]; }
+memo_said() { echo "it is '$(memo "$MEMO_TABLE" "$MEMO_FIELD")'"; }
 # Waits until a memo holds a text.
 holds() {
-  for _ in $(seq 300); do memo "$1" "$2" | grep -qF -- "$3" && return 0; sleep 0.05; done
-  fail "$1.$2 does not hold '$3': '$(memo "$1" "$2")'"
-}
-# Gives a window the keyboard (there is no window manager on the display).
-take_focus() {
-  id=$(xdotool search --onlyvisible --name "$1" | tail -n1)
-  xdotool windowfocus --sync "$id"
-  focus_in "$1"
+  MEMO_TABLE=$1 MEMO_FIELD=$2
+  WAIT_WHY=memo_said wait_for "$1.$2 to hold '$3'" memo_holds "$1" "$2" "$3"
 }
 # Answers the date question of a clinical window with "Oui".
 date_question() {
@@ -33,8 +22,7 @@ date_question() {
   gone "^Kavio 2006$"
 }
 
-"$BIN/kavio_2000" &
-PIDS+=($!)
+start kavio_2000
 password "^Kavio 2012$" choose
 window "^Kavio 2012 - Cabinet"
 take_focus "^Kavio 2012 - Cabinet"
@@ -45,7 +33,8 @@ xdotool key Return # "Nouveau Dossier ?": Oui
 gone "^Kavio 2012$"
 take_focus "^Kavio 2012 - Cabinet"
 for field in smoke anne 12 3 1950; do xdotool type --delay 20 "$field"; xdotool key Return; done
-MAIN=$(xdotool search --onlyvisible --name "^Kavio 2012 - Cabinet" | tail -n1)
+window_id "^Kavio 2012 - Cabinet"
+MAIN=$WINDOW
 
 # The acuity window from the "Acuité" button of the lower toolbar.
 xdotool mousemove --window "$MAIN" --sync 665 504 click 1
@@ -72,11 +61,14 @@ xdotool key alt+l
 holds VERRES "Antécédents verres" "Ogche=-2.50"
 xdotool key alt+m i
 holds VERRES "Antécédents verres" "=>Verres Prescrits"
-PDF=$(ls "$HOME"/Documents/Kavio/*.pdf 2>/dev/null | head -n1)
-[ -n "$PDF" ] || fail "no PDF in $HOME/Documents/Kavio"
-TEXT=$(pdftotext -layout "$PDF" -)
-for part in "Oeil Droit :" "Oeil Gauche:" "-2.50" "1 Monture"; do
-  grep -qF -- "$part" <<<"$TEXT" || fail "the PDF does not hold '$part': $TEXT"
-done
-[ -n "${SMOKE_SCREENSHOT:-}" ] && import -window root "$SMOKE_SCREENSHOT"
+# The print, a PDF file once it is written whole.
+printed() {
+  local pdf text part
+  pdf=$(ls "$HOME"/Documents/Kavio/*.pdf 2>/dev/null | head -n1) || return 1
+  text=$(pdftotext -layout "$pdf" - 2>/dev/null) || return 1
+  for part in "Oeil Droit :" "Oeil Gauche:" "-2.50" "1 Monture"; do grep -qF -- "$part" <<<"$text" || return 1; done
+}
+pdf_text() { echo "it holds: $(for f in "$HOME"/Documents/Kavio/*.pdf; do pdftotext -layout "$f" - 2>&1; done)"; }
+WAIT_WHY=pdf_text wait_for "the prescription printed to a PDF in $HOME/Documents/Kavio" printed
+screenshot_if_asked
 echo "glasses smoke test passed"

@@ -13,27 +13,21 @@ db = sqlite3.connect("file:%s?mode=rw" % sys.argv[1], uri=True, timeout=10)
 db.execute('INSERT INTO "BETA" ("Marque", "_key_Marque", "Posologie") VALUES (?, ?, ?)', ("Timabak 0,25%", "TIMABAK 0,25%", "1 gtte matin et soir"))
 db.commit()
 PY
-consult() {
-  python3 - "$DB" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True, timeout=10)
-row = db.execute('SELECT "Consultation" FROM "CONSULT" WHERE "N°Dossier" = 1').fetchone()
-print(row[0] if row and row[0] else "")
-PY
+consult() { sql kavio 'SELECT "Consultation" FROM "CONSULT" WHERE "N°Dossier" = 1'; }
+noted() { [[ "$(consult)" == *"Timabak 0,25%"* ]]; }
+consult_said() { echo "it holds '$(consult)'"; }
+# The prescription and its duplicate, two PDF files written whole.
+printed() {
+  local text part
+  [ "$(ls "$HOME"/Documents/Kavio/*.pdf 2>/dev/null | wc -l)" -ge 2 ] || return 1
+  text=$(for f in "$HOME"/Documents/Kavio/*.pdf; do pdftotext -layout "$f" - 2>/dev/null || exit 1; done) || return 1
+  for part in "Timabak 0,25%: 1 flacon" "SMOKE Anne" "Duplicata ne permettant pas la délivrance"; do
+    grep -qF -- "$part" <<<"$text" || return 1
+  done
 }
-take_focus() {
-  id=$(xdotool search --onlyvisible --name "$1" | tail -n1)
-  xdotool windowfocus --sync "$id"
-  focus_in "$1"
-}
-click_in() { # window name, x, y inside the window
-  id=$(xdotool search --onlyvisible --name "$1" | tail -n1)
-  xdotool windowraise "$id"
-  xdotool mousemove --window "$id" --sync "$2" "$3" click 1
-}
+pdf_text() { echo "they hold: $(for f in "$HOME"/Documents/Kavio/*.pdf; do pdftotext -layout "$f" - 2>&1; done)"; }
 
-"$BIN/kavio_2000" &
-PIDS+=($!)
+start kavio_2000
 password "^Kavio 2012$" choose
 window "^Kavio 2012 - Cabinet"
 take_focus "^Kavio 2012 - Cabinet"
@@ -61,15 +55,9 @@ take_focus "^Prescription$"
 xdotool key alt+b Down
 xdotool key alt+q space
 click_in "^Prescription$" 100 446 # "Valider"
-for _ in $(seq 300); do NOTED=$(consult); grep -qF "Timabak 0,25%" <<<"$NOTED" && break; sleep 0.05; done
-grep -qF "Timabak 0,25%" <<<"$NOTED" || fail "the consultation does not hold the drug: '$NOTED'"
+WAIT_WHY=consult_said wait_for "the drug noted in the consultation" noted
 # "Impression": the prescription and its duplicate, two PDF files.
 click_in "^Prescription$" 299 33
-for _ in $(seq 300); do [ "$(ls "$HOME"/Documents/Kavio/*.pdf 2>/dev/null | wc -l)" -ge 2 ] && break; sleep 0.05; done
-sleep 0.5
-TEXT=$(for f in "$HOME"/Documents/Kavio/*.pdf; do pdftotext -layout "$f" -; done)
-for part in "Timabak 0,25%: 1 flacon" "SMOKE Anne" "Duplicata ne permettant pas la délivrance"; do
-  grep -qF -- "$part" <<<"$TEXT" || fail "the PDFs do not hold '$part': $TEXT"
-done
-[ -n "${SMOKE_SCREENSHOT:-}" ] && import -window root "$SMOKE_SCREENSHOT"
+WAIT_WHY=pdf_text wait_for "the prescription and its duplicate printed to PDF" printed
+screenshot_if_asked
 echo "prescription smoke test passed"

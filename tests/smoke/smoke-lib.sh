@@ -1,21 +1,62 @@
-# Sourced by the smoke tests: a home folder of their own, a virtual X display (Xvfb -displayfd),
-# and the steps that wait for windows and the keyboard focus. Sets BIN, WORK, PIDS, DISPLAY.
+# The one harness of the end-to-end smoke tests: the real programs on a virtual X display, driven
+# with real key events (xdotool WITHOUT --window sends them through XTEST, as from a keyboard).
+#
+# Every tests/smoke/*_smoke.sh is one CTest test, Smoke.<name> (tests/CMakeLists.txt finds them
+# by their file name: a new script needs no CMake edit). A script starts with
+#     source "$(dirname "$0")/smoke-lib.sh"
+# and is run as  NAME_smoke.sh PROGRAM_FOLDER ; it passes when it ends with status 0.
+#
+# Sourcing gives it a throw-away home folder (HOME and the XDG folders) with a practice made there
+# by kavio_install, and a display of its own (Xvfb -displayfd). Sets BIN, WORK, PIDS, DISPLAY.
+# Nothing waits on a fixed sleep alone: every step waits for a condition with a deadline.
+#
+# Programs:  start PROGRAM (its pid in STARTED; its output in $WORK/PROGRAM.log), stop PID,
+#            wait_exit PID (must end with status 0).
+# Windows:   window TITLE, window_id TITLE (sets WINDOW), gone TITLE, gone_id ID, never TITLE SECONDS,
+#            focus_in TITLE, take_focus TITLE, click_in TITLE X Y, answer TITLE KEY..., password.
+# Outcomes:  sql DATABASE STATEMENT [PARAMETER...] (read only; "kavio" or "agenda"),
+#            settings_text KEY_NAME, wait_for DESCRIPTION COMMAND... (a condition with a deadline),
+#            fail MESSAGE, screenshot_if_asked.
+# On failure the screen (failure.png), every program's output and the work folder are kept and
+# named on the standard error; SMOKE_SCREENSHOT, when set, receives a copy of the screen.
 set -euo pipefail
-BIN=$1
-WORK=$(mktemp -d)
+BIN=$(cd "$1" && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kavio-smoke.XXXXXX")
 PIDS=()
+declare -A PROGRAM_NAME=() ENDED=()
+SMOKE_DEADLINE=${SMOKE_DEADLINE:-30} # seconds for any one condition; generous on a loaded machine
+
 cleanup() {
+  local status=$?
+  if [ "$status" -ne 0 ]; then
+    import -window root "$WORK/failure.png" 2>/dev/null && [ -n "${SMOKE_SCREENSHOT:-}" ] &&
+      cp "$WORK/failure.png" "$SMOKE_SCREENSHOT" 2>/dev/null
+    for log in "$WORK"/*.log; do
+      [ -s "$log" ] || continue
+      echo "---- $(basename "$log" .log) output ----" >&2
+      tail -c 4000 "$log" >&2
+    done
+  fi
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$WORK"
+  for _ in $(seq 100); do # ten seconds for them to end, then they are killed outright
+    local left=0
+    for p in "${PIDS[@]}"; do kill -0 "$p" 2>/dev/null && left=1; done
+    [ "$left" = 0 ] && break
+    sleep 0.1
+  done
+  for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  if [ "$status" -eq 0 ]; then rm -rf "$WORK" || true; else echo "kept for inspection: $WORK" >&2; fi
 }
 trap cleanup EXIT
 
-# A home of its own: settings, practice data and runtime folder.
-export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/run
+# A home of its own: settings, practice data, cache and runtime folder; no desktop session.
+unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_CACHE_HOME=$WORK/cache \
+  XDG_RUNTIME_DIR=$WORK/run LC_ALL=C.UTF-8 LANG=C.UTF-8
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$BIN/kavio_install" >/dev/null
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$WORK/display" 2>"$WORK/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB=$!
 PIDS+=($XVFB)
 for _ in $(seq 1200); do
@@ -26,25 +67,123 @@ done
 [ -s "$WORK/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
 export DISPLAY=:$(tr -d '[:space:]' < "$WORK/display") QT_QPA_PLATFORM=xcb
 
-fail() { echo "FAILED: $* (display ${DISPLAY:-none})" >&2; import -window root "$WORK/screen.png" 2>/dev/null && cp "$WORK/screen.png" "${SMOKE_SCREENSHOT:-/dev/null}" 2>/dev/null; exit 1; }
-# Waits until a window whose name matches is shown.
-window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" >/dev/null || fail "no window '$1'"; }
-# Waits until the program's focus is in a window whose name matches (keys then reach it).
-focus_in() {
-  for _ in $(seq 300); do
-    name=$(xdotool getwindowfocus getwindowname 2>/dev/null || true)
-    [[ "$name" =~ $1 ]] && return 0
+fail() { echo "FAILED: $* (display ${DISPLAY:-none})" >&2; exit 1; }
+
+# ---------------------------------------------------------------- programs
+
+# Starts a program of the folder in the background, from that folder; its pid is left in STARTED.
+start() {
+  local log=$WORK/$1.log
+  [ -e "$log" ] && log=$WORK/$1.$(date +%s%N).log
+  (cd "$BIN" && exec "./$1") >"$log" 2>&1 &
+  STARTED=$!
+  PIDS+=($STARTED)
+  PROGRAM_NAME[$STARTED]=$1
+}
+# Fails when a started program has ended with a status other than 0 (a crash while waiting).
+# (Only the shell that started them knows their status: a subshell skips it.)
+check_programs() {
+  local p status
+  [ "$BASHPID" = "$$" ] || return 0
+  for p in "${!PROGRAM_NAME[@]}"; do
+    [ -n "${ENDED[$p]:-}" ] && continue
+    kill -0 "$p" 2>/dev/null && continue
+    status=0
+    wait "$p" 2>/dev/null || status=$?
+    ENDED[$p]=$status
+    [ "$status" -eq 0 ] || fail "${PROGRAM_NAME[$p]} ended with status $status"
+  done
+}
+# Ends a started program on purpose.
+stop() {
+  ENDED[$1]=stopped
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+# Waits until a started program ends by itself, which it must do with status 0.
+wait_exit() {
+  local name=${PROGRAM_NAME[$1]}
+  wait_for "$name to end" program_ended "$1"
+  [ "${ENDED[$1]}" = 0 ] || fail "$name ended with status ${ENDED[$1]}"
+}
+program_ended() {
+  [ -n "${ENDED[$1]:-}" ] && return 0
+  kill -0 "$1" 2>/dev/null && return 1
+  local status=0
+  wait "$1" 2>/dev/null || status=$?
+  ENDED[$1]=$status
+}
+
+# Waits until the command succeeds, SMOKE_DEADLINE seconds at most (WAIT_SECONDS=N before the call
+# changes it for that call); fails when it never does or when a program ends badly meanwhile. On
+# failure the output of the command WAIT_WHY, when set, ends the message.
+wait_for() {
+  local what=$1 seconds=${WAIT_SECONDS:-$SMOKE_DEADLINE} deadline
+  shift
+  deadline=$(($(now_ms) + seconds * 1000))
+  while :; do
+    check_programs
+    "$@" && return 0
+    [ "$(now_ms)" -lt "$deadline" ] || fail "waited $seconds s for $what${WAIT_WHY:+ ($($WAIT_WHY))}"
     sleep 0.05
   done
-  fail "the focus never reached '$1' (it is in '$name')"
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# ---------------------------------------------------------------- windows
+
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# Waits until a window whose name matches is shown.
+window() { WAIT_SECONDS=60 wait_for "a window '$1'" visible "$1"; }
+# Waits for a window whose name matches and leaves its id in WINDOW (the newest when several).
+window_id() {
+  window "$1"
+  WINDOW=$(xdotool search --onlyvisible --name "$1" | tail -n1)
+  [ -n "$WINDOW" ] || window_id "$1" # it went again meanwhile
 }
 # Waits until no window whose name matches is shown any more.
-gone() {
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.05
+gone() { wait_for "the window '$1' to go" not visible "$1"; }
+# Waits until the window of that id is not shown any more.
+gone_id() { wait_for "the window $1 to go" not shown "$1"; }
+shown() { xdotool search --onlyvisible --name '.*' 2>/dev/null | grep -x "$1" >/dev/null; }
+not() { ! "$@"; }
+# Watches for so many seconds that no window whose name matches comes (a prompt that must not).
+never() {
+  local deadline=$(($(now_ms) + $2 * 1000)) id
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    check_programs
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -z "$id" ] || fail "an unexpected window came: '$(xdotool getwindowname "$id" 2>/dev/null || true)'"
+    sleep 0.1
   done
-  fail "the window '$1' stays"
+}
+# Waits until the program's focus is in a window whose name matches (keys then reach it).
+focus_in() { WAIT_WHY=focused_name wait_for "the focus in '$1'" focus_matches "$1"; }
+focused_name() { echo "it is in '$(xdotool getwindowfocus getwindowname 2>/dev/null || true)'"; }
+focus_matches() { [[ "$(xdotool getwindowfocus getwindowname 2>/dev/null || true)" =~ $1 ]]; }
+focused_on() { [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]; }
+# Gives the newest window whose name matches the keyboard (there is no window manager).
+take_focus() {
+  window_id "$1"
+  xdotool windowfocus --sync "$WINDOW"
+  focus_in "$1"
+}
+# A left click at a place of the newest window whose name matches (the pointer moves there first).
+click_in() {
+  window_id "$1"
+  xdotool windowraise "$WINDOW"
+  xdotool mousemove --window "$WINDOW" --sync "$2" "$3" click 1
+}
+# Waits for a dialog, gives it the keyboard, presses the keys and waits until it is gone.
+answer() {
+  local title=$1 id
+  shift
+  window_id "$title"
+  id=$WINDOW
+  xdotool windowfocus --sync "$id"
+  wait_for "the focus in the window $id" focused_on "$id"
+  xdotool key --clearmodifiers "$@"
+  gone_id "$id"
 }
 # The password dialog: the two fields (one in later starts), then OK.
 password() {
@@ -55,3 +194,26 @@ password() {
   if [ "$2" = choose ]; then xdotool type --delay 20 "Iris7"; xdotool key Return; fi
   xdotool key Return
 }
+
+# ---------------------------------------------------------------- outcomes
+
+# The rows of a query on a database of the practice ("kavio" or "agenda"), opened read only:
+# one row a line, its fields joined by "|" (NULL for a null). Parameters bind to the "?".
+# number(X) gives a stored integer or real as a real (1950 and 1950.0 both print 1950.0).
+sql() {
+  python3 - "$XDG_DATA_HOME/kavio/$1.sqlite" "${@:2}" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect("file:%s?mode=ro" % sys.argv[1], uri=True, timeout=10)
+db.create_function("number", 1, lambda v: float(v) if isinstance(v, (int, float)) else v, deterministic=True)
+for row in db.execute(sys.argv[2], sys.argv[3:]):
+    print("|".join("NULL" if v is None else str(v) for v in row))
+PY
+}
+# A picture of the screen into SMOKE_SCREENSHOT, when it is set (a moment first for the painting).
+screenshot_if_asked() {
+  [ -n "${SMOKE_SCREENSHOT:-}" ] || return 0
+  sleep 0.5
+  import -window root "$SMOKE_SCREENSHOT"
+}
+# The text of a settings key's file (empty while it does not exist).
+settings_text() { cat "$XDG_CONFIG_HOME/kavio/$1.ini" 2>/dev/null || true; }

@@ -1,14 +1,21 @@
 // A second program on the same practice, for the tests that need real processes side by side.
 //   store_worker ALIASES newfiles N    takes N new file numbers and inserts a register row for each
+//   store_worker ALIASES nextnumber    takes one new file number: reads the counter, says "READY" and
+//                                      waits for a line on its input before it writes; then says the
+//                                      number it got
 //   store_worker ALIASES hold NUMBER [FIELD VALUE]
 //                                      edits that register row, puts VALUE in FIELD (Profession:
 //                                      HELD), says "LOCKED" and waits for a line on its input:
 //                                      "post" posts, anything else cancels
 //   store_worker ALIASES edit NUMBER   tries to edit that row, says "OK" or the engine's text
+//   store_worker ALIASES sql STATEMENT...
+//                                      runs the statements in turn on the practice's connection
+//                                      ("WAIT" says "WAITING" and waits for a line); says "DONE"
 //   store_worker ALIASES write FILE    opens a write transaction on that SQLite file, says "WRITING"
 //                                      and holds it until a line comes on its input
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QThread>
@@ -58,13 +65,46 @@ int newFiles(int count)
     }
     return 0;
 }
+
+int nextNumber()
+{
+    store::Table numero(QStringLiteral("kavio"), QStringLiteral("NUMERO.DB"));
+    numero.open();
+    QTextStream out(stdout);
+    bool waited = false;
+    // Between the read of the counter and its write: every program has read the same value.
+    numero.addUpdateRecordStep(&numero, [&] {
+        if (waited)
+            return;
+        waited = true;
+        out << "READY\n";
+        out.flush();
+        std::string line;
+        std::getline(std::cin, line);
+    });
+    for (;;) {
+        try {
+            numero.edit();
+            numero.setAsFloat(kNo, numero.asFloat(kNo) + 1);
+            numero.post();
+            break;
+        } catch (const store::LockError &) {
+            numero.cancel();
+            QThread::usleep(200);
+            numero.close();
+            numero.open();
+        }
+    }
+    out << static_cast<qint64>(numero.asFloat(kNo)) << '\n';
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4)
+    if (args.size() < (args.value(2) == QLatin1String("nextnumber") ? 3 : 4))
         return 2;
     store::Engine::instance().setAliasesFile(args[1]);
     QTextStream out(stdout);
@@ -85,8 +125,27 @@ int main(int argc, char **argv)
         return 0;
     }
     try {
+        if (args[2] == QLatin1String("sql")) {
+            std::shared_ptr<store::Database> db = store::Engine::instance().database(QStringLiteral("kavio"));
+            QSqlQuery q(db->sql());
+            for (const QString &statement : args.mid(3)) {
+                if (statement == QLatin1String("WAIT")) {
+                    out << "WAITING\n";
+                    out.flush();
+                    std::string line;
+                    std::getline(std::cin, line);
+                } else if (!q.exec(statement)) {
+                    out << "ERROR " << q.lastError().text() << '\n';
+                    return 1;
+                }
+            }
+            out << "DONE\n";
+            return 0;
+        }
         if (args[2] == QLatin1String("newfiles"))
             return newFiles(args[3].toInt());
+        if (args[2] == QLatin1String("nextnumber"))
+            return nextNumber();
         store::Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
         donnees.open();
         if (!donnees.locate(kNo, args[3].toDouble())) {
