@@ -17,11 +17,8 @@ mkdir -p "$WORK/mail" "$WORK/lettres"
 /usr/bin/python3 "$HERE/../workstation/helpers/smtp_server.py" --out "$WORK/mail" >"$WORK/smtp.port" 2>"$WORK/smtp.log" &
 SMTP=$!
 PIDS+=($SMTP)
-for _ in $(seq 200); do
-  [ -s "$WORK/smtp.port" ] && break
-  kill -0 "$SMTP" 2>/dev/null || { cat "$WORK/smtp.log" >&2; fail "the SMTP server did not start"; }
-  sleep 0.05
-done
+smtp_log() { echo "its output: $(cat "$WORK/smtp.log")"; }
+WAIT_WHY=smtp_log wait_for "the SMTP server's port" test -s "$WORK/smtp.port"
 PORT=$(head -n1 "$WORK/smtp.port" | tr -d '[:space:]')
 [[ "$PORT" =~ ^[0-9]+$ ]] || fail "the SMTP server gave no port: '$PORT'"
 
@@ -38,62 +35,10 @@ R%U00E9pertoire%20Doc=$WORK/lettres
 EOF
 chmod 600 "$SETTINGS"
 
-DB="$XDG_DATA_HOME/kavio/kavio.sqlite"
-python3 - "$DB" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect("file:%s?mode=rw" % sys.argv[1], uri=True, timeout=10)
-db.execute('INSERT INTO "BETA" ("Marque", "_key_Marque", "Posologie") VALUES (?, ?, ?)', ("Timabak 0,25%", "TIMABAK 0,25%", "1 gtte matin et soir"))
-db.commit()
-PY
-take_focus() {
-  id=$(xdotool search --onlyvisible --name "$1" | tail -n1)
-  xdotool windowfocus --sync "$id"
-  focus_in "$1"
-}
-click_in() { # window name, x, y inside the window; then "double" for a double-click
-  id=$(xdotool search --onlyvisible --name "$1" | tail -n1)
-  xdotool windowraise "$id"
-  xdotool mousemove --window "$id" --sync "$2" "$3"
-  if [ "${4:-}" = double ]; then xdotool click --repeat 2 --delay 80 1; else xdotool click 1; fi
-}
-# Waits until a file exists.
-file_appears() {
-  for _ in $(seq 300); do
-    [ -e "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "no file $1"
-}
-
-"$WORK/program/kavio_2000" &
-PIDS+=($!)
-password "^Kavio 2012$" choose
-window "^Kavio 2012 - Cabinet"
-take_focus "^Kavio 2012 - Cabinet"
-xdotool key F8
-window "^Kavio 2012$"
-take_focus "^Kavio 2012$"
-xdotool key Return # "Nouveau Dossier ?": Oui
-gone "^Kavio 2012$"
-take_focus "^Kavio 2012 - Cabinet"
-# The identity typed, not validated with F10.
-for field in smoke anne 12 3 1950; do xdotool type --delay 20 "$field"; xdotool key Return; done
-
-# The consultation record of the file (the lower toolbar's "Consultation"), date question: Oui.
-click_in "^Kavio 2012 - Cabinet" 719 504
-window "^Kavio 2006$"
-take_focus "^Kavio 2006$"
-xdotool key Return
-gone "^Kavio 2006$"
-
-# The prescription window (the lower toolbar's "Prescriptions"): one drug line, "Valider".
-take_focus "^Kavio 2012 - Cabinet"
-click_in "^Kavio 2012 - Cabinet" 772 504
-window "^Prescription$"
-take_focus "^Prescription$"
-xdotool key alt+b Down
-xdotool key alt+q space
-click_in "^Prescription$" 100 446 # "Valider"
+add_timabak
+# The program from its copy; the new file is typed in and not validated before the prescription.
+BIN=$WORK/program start kavio_2000
+prescribe_timabak_to_a_new_file
 
 # Its "HPRIM" tool hands the prescription to the message editor.
 click_in "^Prescription$" 421 33
@@ -121,7 +66,7 @@ xdotool key alt+e
 gone "^HPRIM$"
 
 # The server received one message, for the correspondent, holding the patient's name.
-file_appears "$WORK/mail/message-1.json"
+WAIT_SECONDS=15 wait_for "the message at the server" test -e "$WORK/mail/message-1.json"
 [ ! -e "$WORK/mail/message-2.eml" ] || fail "more than one message was sent"
 /usr/bin/python3 - "$WORK/mail/message-1.json" <<'PY' || fail "the message did not go to the correspondent"
 import json, sys
@@ -136,5 +81,5 @@ done
 COPY=$(ls "$WORK/lettres"/1-en\ date\ du\ *.txt 2>/dev/null | head -n1)
 [ -n "$COPY" ] || fail "no copy in the letters folder: $(ls "$WORK/lettres")"
 grep -qF "Timabak 0,25%: 1 flacon" <(iconv -f WINDOWS-1252 -t UTF-8 "$COPY") || fail "the copy does not hold the prescription"
-[ -n "${SMOKE_SCREENSHOT:-}" ] && import -window root "$SMOKE_SCREENSHOT"
+screenshot_if_asked
 echo "HPRIM smoke test passed"

@@ -6,13 +6,7 @@
 #   prescription_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 
-DB="$XDG_DATA_HOME/kavio/kavio.sqlite"
-python3 - "$DB" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect("file:%s?mode=rw" % sys.argv[1], uri=True, timeout=10)
-db.execute('INSERT INTO "BETA" ("Marque", "_key_Marque", "Posologie") VALUES (?, ?, ?)', ("Timabak 0,25%", "TIMABAK 0,25%", "1 gtte matin et soir"))
-db.commit()
-PY
+add_timabak
 consult() { sql kavio 'SELECT "Consultation" FROM "CONSULT" WHERE "N°Dossier" = 1'; }
 noted() { [[ "$(consult)" == *"Timabak 0,25%"* ]]; }
 consult_said() { echo "it holds '$(consult)'"; }
@@ -28,33 +22,7 @@ printed() {
 pdf_text() { echo "they hold: $(for f in "$HOME"/Documents/Kavio/*.pdf; do pdftotext -layout "$f" - 2>&1; done)"; }
 
 start kavio_2000
-password "^Kavio 2012$" choose
-window "^Kavio 2012 - Cabinet"
-take_focus "^Kavio 2012 - Cabinet"
-xdotool key F8
-window "^Kavio 2012$"
-take_focus "^Kavio 2012$"
-xdotool key Return # "Nouveau Dossier ?": Oui
-gone "^Kavio 2012$"
-take_focus "^Kavio 2012 - Cabinet"
-for field in smoke anne 12 3 1950; do xdotool type --delay 20 "$field"; xdotool key Return; done
-
-# The consultation record of the file (the lower toolbar's "Consultation"), date question: Oui.
-click_in "^Kavio 2012 - Cabinet" 719 504
-window "^Kavio 2006$"
-take_focus "^Kavio 2006$"
-xdotool key Return
-gone "^Kavio 2006$"
-
-# The prescription window (the lower toolbar's "Prescriptions").
-take_focus "^Kavio 2012 - Cabinet"
-click_in "^Kavio 2012 - Cabinet" 772 504
-window "^Prescription$"
-take_focus "^Prescription$"
-# "&Béta-Bloquants": the first entry; "&Quantité": "1 flacon"; then "Valider" and "Impression".
-xdotool key alt+b Down
-xdotool key alt+q space
-click_in "^Prescription$" 100 446 # "Valider"
+prescribe_timabak_to_a_new_file
 WAIT_WHY=consult_said wait_for "the drug noted in the consultation" noted
 # "Impression": the prescription and its duplicate, two PDF files.
 click_in "^Prescription$" 299 33

@@ -168,11 +168,13 @@ take_focus() {
   xdotool windowfocus --sync "$WINDOW"
   focus_in "$1"
 }
-# A left click at a place of the newest window whose name matches (the pointer moves there first).
+# A left click at a place of the newest window whose name matches (the pointer moves there first);
+# "double" after the place makes it a double-click.
 click_in() {
   window_id "$1"
   xdotool windowraise "$WINDOW"
-  xdotool mousemove --window "$WINDOW" --sync "$2" "$3" click 1
+  xdotool mousemove --window "$WINDOW" --sync "$2" "$3"
+  if [ "${4:-}" = double ]; then xdotool click --repeat 2 --delay 80 1; else xdotool click 1; fi
 }
 # Waits for a dialog, gives it the keyboard, presses the keys and waits until it is gone.
 answer() {
@@ -217,3 +219,47 @@ screenshot_if_asked() {
 }
 # The text of a settings key's file (empty while it does not exist).
 settings_text() { cat "$XDG_CONFIG_HOME/kavio/$1.ini" 2>/dev/null || true; }
+
+# ---------------------------------------------------------------- the prescription of a new file
+
+# "Timabak 0,25%" in the beta-blocker list of the prescription window.
+add_timabak() {
+  python3 - "$XDG_DATA_HOME/kavio/kavio.sqlite" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect("file:%s?mode=rw" % sys.argv[1], uri=True, timeout=10)
+db.execute('INSERT INTO "BETA" ("Marque", "_key_Marque", "Posologie") VALUES (?, ?, ?)', ("Timabak 0,25%", "TIMABAK 0,25%", "1 gtte matin et soir"))
+db.commit()
+PY
+}
+# kavio_2000 (already started, first start): the password chosen, a new file typed in and not
+# validated, its consultation record opened (date question: Oui), then the prescription window:
+# "Timabak 0,25%" (add_timabak) with "1 flacon", and "Valider".
+prescribe_timabak_to_a_new_file() {
+  password "^Kavio 2012$" choose
+  window "^Kavio 2012 - Cabinet"
+  take_focus "^Kavio 2012 - Cabinet"
+  xdotool key F8
+  window "^Kavio 2012$"
+  take_focus "^Kavio 2012$"
+  xdotool key Return # "Nouveau Dossier ?": Oui
+  gone "^Kavio 2012$"
+  take_focus "^Kavio 2012 - Cabinet"
+  for field in smoke anne 12 3 1950; do xdotool type --delay 20 "$field"; xdotool key Return; done
+
+  # The consultation record of the file (the lower toolbar's "Consultation"), date question: Oui.
+  click_in "^Kavio 2012 - Cabinet" 719 504
+  window "^Kavio 2006$"
+  take_focus "^Kavio 2006$"
+  xdotool key Return
+  gone "^Kavio 2006$"
+
+  # The prescription window (the lower toolbar's "Prescriptions").
+  take_focus "^Kavio 2012 - Cabinet"
+  click_in "^Kavio 2012 - Cabinet" 772 504
+  window "^Prescription$"
+  take_focus "^Prescription$"
+  # "&Béta-Bloquants": the first entry; "&Quantité": "1 flacon"; then "Valider".
+  xdotool key alt+b Down
+  xdotool key alt+q space
+  click_in "^Prescription$" 100 446 # "Valider"
+}
