@@ -895,6 +895,27 @@ DbGridBase::DbGridBase(store::Table *table, const QList<Column> &columns, bool e
         setColumnWidth(i, columns[i].width);
     verticalHeader()->setDefaultSectionSize(18);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    fitColumns();
+}
+
+void DbGridBase::fitColumns()
+{
+    const store::TableDef &definition = m_table->definition();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        int wanted = horizontalHeader()->sectionSizeHint(i);
+        const store::FieldDef *field = definition.field(m_columns[i].field);
+        if (field && field->kind == store::FieldKind::Number)
+            wanted = qMax(wanted, sizeHintForColumn(i));
+        if (columnWidth(i) < wanted)
+            setColumnWidth(i, wanted);
+    }
+}
+
+void DbGridBase::changeEvent(QEvent *event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
 }
 
 QTableWidgetItem *DbGridBase::cell(int row, int column)
@@ -1003,6 +1024,7 @@ void DbGrid::reload()
                 marks << (start + r == current ? QStringLiteral("\u25B6") : QString());
             }
             setVerticalHeaderLabels(marks);
+            fitColumns();
             m_currentVisual = current - start;
             setCurrentCell(m_currentVisual, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         },

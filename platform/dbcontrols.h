@@ -248,6 +248,10 @@ protected:
     DbGridBase(store::Table *table, const QList<Column> &columns, bool editableCells, QWidget *parent);
     // The cell of a shown row; made in its column's alignment when the row is first shown.
     QTableWidgetItem *cell(int row, int column);
+    // Widens the columns that cut short their caption or the numbers they show (the design's
+    // widths were measured with a smaller font); a column never narrows. Texts are left as they are.
+    void fitColumns();
+    void changeEvent(QEvent *event) override;
 
     store::Table *m_table;
     QList<Column> m_columns;

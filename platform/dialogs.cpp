@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -87,10 +88,53 @@ QLabel *plainLabel(const QString &text)
     return label;
 }
 
+// The width a window needs for its whole title in its title bar: the title in a bold face of the
+// title-bar font, and room for the bar's icon and its three buttons.
+int titleBarWidth(const QString &title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 8 * metrics.height();
+}
+
+// A dialog at least as wide as its title needs: shown at its own size otherwise.
+void fitTitle(QDialog &dialog)
+{
+    dialog.adjustSize();
+    const int wanted = titleBarWidth(dialog.windowTitle());
+    if (dialog.width() < wanted)
+        dialog.resize(wanted, dialog.hasHeightForWidth() ? dialog.heightForWidth(wanted) : dialog.height());
+}
+
+// The message box fixes its own size each time it is shown or laid out, from its texts and a
+// narrower room for its title: widened afterwards.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            widen();
+        return done;
+    }
+
+private:
+    void widen()
+    {
+        const int wanted = titleBarWidth(windowTitle());
+        if (width() < wanted)
+            setFixedSize(wanted, height());
+    }
+};
+
 int runBox(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon,
            const QList<int> &buttons, int defaultButton)
 {
-    QMessageBox box(icon, title, QString(), QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
+    MessageBox box(icon, title, QString(), QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
     // The texts hold what users and patients typed: never read as rich text.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -280,6 +324,7 @@ int QtDialogs::taskDialog(const TaskDialogSpec &spec)
         footer->addWidget(plainLabel(spec.footer), 1);
         outer->addLayout(footer);
     }
+    fitTitle(dlg);
     dlg.exec();
     return result;
 }
@@ -294,6 +339,7 @@ bool QtDialogs::inputQuery(const QString &caption, const QString &prompt, QStrin
     dlg.setTextValue(*value);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Annuler"));
+    fitTitle(dlg);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     *value = dlg.textValue();

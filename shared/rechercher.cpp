@@ -66,6 +66,12 @@ TRechercher::TRechercher(Variant variant, QWidget *parent) : QDialog(parent), m_
     };
     DBGrid1 = new platform::DbGrid(Table1, columns, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    // The grid widened the columns whose captions its font cuts short: the dialog widens as much,
+    // so that every column still shows without scrolling sideways.
+    int widened = 0;
+    for (int i = 0; i < columns.size(); ++i)
+        widened += DBGrid1->columnWidth(i) - columns[i].width;
+    resize(width() + widened, height());
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));

@@ -437,6 +437,7 @@ TEST_F(Register, AGridShowsTheRowsAroundTheCurrentOneAndMovesTheTable)
         donnees.get(), {{QStringLiteral("N°Dossier"), QStringLiteral("N°Dossier"), 60, Qt::AlignCenter},
                         {QStringLiteral("NomPrénom"), QStringLiteral("Nom et Prénom"), 180, Qt::AlignLeft}}));
     grid->setFixedHeight(10 * 18 + grid->horizontalHeader()->height() + 2 * grid->frameWidth());
+    grid->setMinimumWidth(grid->horizontalHeader()->length() + 40); // no scroll bar below the rows
     show();
     const int visible = grid->visibleRows();
     ASSERT_EQ(visible, 10);

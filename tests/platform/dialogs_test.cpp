@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -63,4 +64,38 @@ TEST(RealDialogs, TextsThatLookLikeMarkupAreShownAsTheyAre)
     EXPECT_EQ(answerer.answered(), 5);
     EXPECT_TRUE(rich.isEmpty()) << rich.join(u'\n').toStdString();
     EXPECT_EQ(shown.size(), 3 + 4 + 1) << "each text is there with its markup";
+}
+
+TEST(RealDialogs, EveryBoxIsWideEnoughForItsTitle)
+{
+    platform::QtDialogs qt;
+    platform::Dialogs &real = qt; // the defaults of the interface
+    const QString title = QStringLiteral("Nom de l'utilisateur N°1 du cabinet de consultation");
+    platform::Dialogs::setApplicationTitle(title);
+    const auto restore = qScopeGuard([] { platform::Dialogs::setApplicationTitle(QStringLiteral("Kavio 2007")); });
+    // Measured as a title bar shows it: bold, with room for its icon and three buttons, each
+    // about a line high.
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    QStringList narrow;
+    QStringList kinds;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *modal) {
+        kinds << QString::fromLatin1(modal->metaObject()->className());
+        if (modal->windowTitle() != title)
+            narrow << QStringLiteral("wrong title: ") + modal->windowTitle();
+        else if (modal->width() < metrics.horizontalAdvance(title) + 4 * metrics.height())
+            narrow << QStringLiteral("%1 wide: %2").arg(modal->width()).arg(kinds.last());
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    real.showMessage(QStringLiteral("Pas de RV libre"));
+    platform::TaskDialogSpec spec;
+    spec.title = title;
+    spec.instruction = QStringLiteral("Oui ?");
+    spec.buttons = {platform::mrYes, platform::mrCancel};
+    real.taskDialog(spec);
+    QString value;
+    real.inputQuery(title, QString(), &value);
+    EXPECT_EQ(answerer.answered(), 3);
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -309,5 +310,35 @@ TEST_F(SearchDialog, FaultsOfTheSecretarysColoursFile)
         EXPECT_EQ(d.Recherche->palette().color(QPalette::Base) == QColor(0, 255, 0), c.base);
         EXPECT_EQ(d.Recherche->palette().color(QPalette::Text), QColor(Qt::black));
         EXPECT_EQ(plain.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    }
+}
+
+TEST_F(SearchDialog, EveryCaptionAndBirthDateShowsWholeAndEveryColumnFits)
+{
+    addPatient(*donnees, QStringLiteral("ROUX"), QStringLiteral("Marie-Christine"), 123456);
+    for (const auto variant : {TRechercher::Variant::Workstation, TRechercher::Variant::Secretary}) {
+        TRechercher d(variant);
+        showDialog(d);
+        d.Recherche->setText(QStringLiteral("ROUX"));
+        QApplication::processEvents();
+        platform::DbGrid *grid = d.DBGrid1;
+        ASSERT_GT(grid->rowCount(), 0);
+        const QFontMetrics header(grid->horizontalHeader()->font());
+        const QFontMetrics cells(grid->font());
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString title = grid->horizontalHeaderItem(c)->text();
+            EXPECT_GT(grid->columnWidth(c), header.horizontalAdvance(title)) << title.toStdString();
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << title.toStdString();
+            if (c == 1)
+                continue; // a long name may be cut
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                const QString text = grid->item(r, c)->text();
+                EXPECT_GT(grid->columnWidth(c), cells.horizontalAdvance(text)) << text.toStdString();
+                EXPECT_GE(grid->columnWidth(c), static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(c)) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(grid->rowTexts().value(grid->currentListRow()), QStringLiteral("123456|ROUX Marie-Christine|3|11|1950"));
+        // The whole grid without scrolling sideways.
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
     }
 }
