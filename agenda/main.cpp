@@ -6,10 +6,12 @@
 #include "agenda.h"
 #include "logo.h"
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::useFrenchLocale();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto *logo = new agenda::TLogo;
     logo->show();

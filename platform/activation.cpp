@@ -51,7 +51,9 @@ public:
                 const QWidget *now = QApplication::activeWindow();
                 if (now && now->isVisible() && now != closed)
                     return; // something else was activated meanwhile (another dialog, a click)
-                from->activateWindow();
+                // A dialog shown since (the next question) blocks that window: it gets the keyboard.
+                QWidget *modal = QApplication::activeModalWidget();
+                (modal && modal->isVisible() && modal != closed ? modal : from.data())->activateWindow();
             });
         }
         return false;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSettings>
@@ -106,6 +107,11 @@ QDate today()
 void setClock(const QDateTime &fixed)
 {
     g_clock = fixed;
+}
+
+void useFrenchLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 }
 
 QString shortDate(const QDate &date)

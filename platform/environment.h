@@ -34,7 +34,12 @@ QDateTime now();
 QDate today();
 void setClock(const QDateTime &fixed);  // an invalid date-time restores the real clock
 
-// French formats of the system's locale.
+// Every program calls this at its start, before its first window: the calendars, dates and
+// numbers that Qt's own controls show (a date picker and its pop-up calendar, the print dialogs'
+// paper sizes) are then French whatever the system's language.
+void useFrenchLocale();
+
+// French formats, whatever the system's language.
 QString shortDate(const QDate &date);        // 06/03/2026
 QString longTime(const QTime &time);         // 14:05:09
 QString longDayName(int dayOfWeek);          // 1 = lundi ... 7 = dimanche

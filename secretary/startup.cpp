@@ -6,6 +6,7 @@
 
 #include "kavio.h"
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 #include "shared/apropos.h"
 #include "shared/logo.h"
 #include "shared/password.h"
@@ -24,6 +25,7 @@ Secretariat::~Secretariat()
 
 void Secretariat::create()
 {
+    platform::useFrenchLocale();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         TLogo logo(kavio::ProductVariant::secretary());

@@ -928,7 +928,9 @@ bool TKavio::event(QEvent *event)
 bool TKavio::eventFilter(QObject *watched, QEvent *event)
 {
     // Leaving the first name or the address: not when the window itself loses the focus to a
-    // dialog, a menu or another window.
+    // dialog, a menu or another window. The address is large whenever it has the focus, also when
+    // a command put the focus there while one of its dialogs had the keyboard (the health-card
+    // import), so that it gets it only with the window.
     const QEvent::Type type = event->type();
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && (watched == EditPrnom || watched == MemoAdresse)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -938,6 +940,8 @@ bool TKavio::eventFilter(QObject *watched, QEvent *event)
             else if (watched == MemoAdresse)
                 platform::guarded([this, type] { type == QEvent::FocusIn ? MemoAdresseEnter() : MemoAdresseExit(); },
                                   this);
+        } else if (watched == MemoAdresse && type == QEvent::FocusIn) {
+            platform::guarded([this] { MemoAdresseEnter(); }, this);
         }
     }
     // The window sees the keys typed into its controls before them, and leaves them to the control.

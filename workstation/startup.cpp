@@ -21,6 +21,7 @@
 #include "ordonnance.h"
 #include "paramessage.h"
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 #include "presc.h"
 #include "shared/apropos.h"
 #include "shared/logo.h"
@@ -54,6 +55,7 @@ TKavio *Workstation::mainWindow() const
 
 void Workstation::create()
 {
+    platform::useFrenchLocale();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         TLogo logo(ProductVariant::workstation());

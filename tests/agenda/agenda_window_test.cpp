@@ -16,7 +16,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QLocale>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -792,4 +794,35 @@ TEST_F(AgendaWindow, AnAgendaWithoutDaysThePrinterSetUpAndNamesForAssistiveTechn
         EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), b->toolTip());
     }
     EXPECT_GT(pictures, 0);
+}
+
+TEST_F(AgendaWindow, OnAnEnglishSystemTheDatePickersCalendarIsFrench)
+{
+    if (!testing_kavio::inChildOnEnglishSystem())
+        return;
+    ASSERT_EQ(QLocale::system().language(), QLocale::English);
+    platform::useFrenchLocale(); // as the program does before its first window
+    open();
+    QDateEdit *picker = w->DateTimePicker1;
+    // A click on its arrow opens the pop-up calendar.
+    QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker->width() - 6, picker->height() / 2));
+    QCalendarWidget *calendar = picker->calendarWidget();
+    ASSERT_TRUE(QTest::qWaitFor([calendar] { return calendar->isVisible(); }));
+
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->text(), QStringLiteral("mars"));
+    auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_TRUE(days);
+    QStringList header;
+    for (int column = 0; column < days->model()->columnCount(); ++column)
+        header << days->model()->data(days->model()->index(0, column)).toString();
+    EXPECT_EQ(header.mid(header.size() - 7),
+              (QStringList{"lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."}));
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([calendar] { return !calendar->isVisible(); }));
+
+    // The dates the window shows are French too.
+    EXPECT_EQ(picker->text(), QStringLiteral("06/03/2024"));
+    EXPECT_EQ(w->EditJour->text(), QStringLiteral("MERCREDI 06 MARS 2024"));
 }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QDir>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -182,10 +184,47 @@ void ModalAnswerer::timerEvent(QTimerEvent *)
     QWidget *modal = QApplication::activeModalWidget();
     if (m_busy || !modal || !modal->isVisible())
         return;
+    // As a person does: once the dialog is there and has the keyboard.
+    if (!modal->isActiveWindow()) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (m_waitingFor != modal) {
+            m_waitingFor = modal;
+            m_waitingSince = now;
+        }
+        if (now - m_waitingSince < 5000)
+            return;
+        ADD_FAILURE() << "the dialog '" << modal->windowTitle().toStdString() << "' never got the keyboard";
+    }
+    m_waitingFor = nullptr;
     m_busy = true; // answering may run the next dialog's loop
     ++m_answered;
     m_answer(modal);
     m_busy = false;
+}
+
+bool inChildOnEnglishSystem()
+{
+    static const char *const kChild = "KAVIO_TEST_ENGLISH_CHILD";
+    if (qEnvironmentVariableIsSet(kChild))
+        return true;
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANG", "LC_ALL", "LC_MESSAGES", "LC_TIME", "LC_NUMERIC", "LANGUAGE"})
+        environment.insert(QString::fromLatin1(name), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    const bool ended = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+        << "the test on an English system failed:\n"
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return false;
 }
 
 QString helperPath(const QString &name)

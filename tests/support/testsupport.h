@@ -75,8 +75,9 @@ private:
 };
 
 // Answers the real dialogs that a handler opens in its nested event loop: every few milliseconds
-// the active modal window, when there is one, is handed to the answer function, which is expected
-// to close it (by keys or buttons).
+// the active modal window, when there is one and it has the keyboard (as a person waits for the
+// dialog before typing), is handed to the answer function, which is expected to close it (by keys
+// or buttons). A dialog that does not get the keyboard within 5 s fails the test and is answered.
 class ModalAnswerer : public QObject {
 public:
     explicit ModalAnswerer(std::function<void(QWidget *)> answer);
@@ -91,7 +92,16 @@ private:
     int m_timer = 0;
     int m_answered = 0;
     bool m_busy = false;
+    QObject *m_waitingFor = nullptr; // the dialog shown without the keyboard, since m_waitingSince
+    qint64 m_waitingSince = 0;
 };
+
+// Runs the current test again in a child process started as on a system whose language is
+// English (LANG and LC_ALL en_US.UTF-8): the system's locale is read once per process, so only a
+// new process can have another one. In the test's own process it waits for the child, fails the
+// test with the child's output when the child failed, and returns false; in the child it returns
+// true and the test goes on there.
+bool inChildOnEnglishSystem();
 
 // Folder of the helper programs the tests start.
 QString helperPath(const QString &name);

@@ -7,11 +7,14 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +27,7 @@
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/ledlamp.h"
+#include "platform/store/engine.h"
 #include "platform/store/table.h"
 #include "shared/rechercher.h"
 #include "shared/tedbedit.h"
@@ -162,6 +166,14 @@ protected:
         Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
         t.open();
         return t.recordCount();
+    }
+
+    // The real dialogs in place of the scripted ones until the returned guard goes.
+    auto realDialogs()
+    {
+        static platform::QtDialogs real;
+        platform::Dialogs::install(&real);
+        return qScopeGuard([this] { platform::Dialogs::install(&m_dialogs); });
     }
 
     // The program's windows; the main window shown and active.
@@ -915,4 +927,98 @@ TEST_F(RegisterWindow, EveryWindowOpensItsHelpPageWithF1AndTheQuestionMarkMenu)
         c.window->close();
         activate(k);
     }
+}
+
+TEST_F(RegisterWindow, KeysWhoseHandlersRunRealDialogsActOnce)
+{
+    store::Engine::instance().setBusyTimeout(200); // for the connections the windows open
+    const auto busy = qScopeGuard([] { store::Engine::instance().setBusyTimeout(15000); });
+    seedThree();
+    start();
+    const auto restore = realDialogs();
+    QStringList seen;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *modal) {
+        if (auto *search = qobject_cast<TRechercher *>(modal)) {
+            seen << search->windowTitle();
+            QTest::keyClicks(search->Recherche, QStringLiteral("PET"));
+            QTest::keyClick(search->Recherche, Qt::Key_Return);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen << box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            seen << modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+
+    // F7, a menu key: the search dialog, typed into and closed with Enter, comes once.
+    k->EditNom->setFocus();
+    key(Qt::Key_F7);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Rechercher")});
+    EXPECT_EQ(current(), QStringLiteral("PETIT Luc"));
+    // The keyboard is back with the main window once the dialog has closed.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+
+    // Page Up, a key the window's own handler takes: the move posts the edited row first, which
+    // fails while another program writes; the error box once, and the patient stays.
+    type(k->EditProfession, QStringLiteral("Opticien"));
+    QProcess writer;
+    writer.start(testing_kavio::helperPath(QStringLiteral("store_worker")),
+                 {m_practice.aliasesFile(), QStringLiteral("write"), m_practice.kavioFile()});
+    ASSERT_TRUE(writer.waitForReadyRead(20000));
+    ASSERT_EQ(writer.readLine().trimmed(), QByteArray("WRITING"));
+    seen.clear();
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Erreur")});
+    EXPECT_EQ(current(), QStringLiteral("PETIT Luc"));
+    writer.write("done\n");
+    ASSERT_TRUE(writer.waitForFinished(20000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+
+    // Once the other program has written, the same key posts and moves, without a box.
+    seen.clear();
+    key(Qt::Key_PageUp);
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(u'|').toStdString();
+    EXPECT_EQ(current(), QStringLiteral("MARTIN Paul"));
+    EXPECT_EQ(stored(5, QStringLiteral("Profession")), QStringLiteral("Opticien"));
+}
+
+TEST_F(RegisterWindow, AfterTheRealHealthCardQuestionsTheAddressHasTheFocusAndIsLarge)
+{
+    seedThree();
+    start();
+    const auto restore = realDialogs();
+    QStringList seen;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *modal) {
+        seen << modal->windowTitle();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == modal ? focus : modal, Qt::Key_Return); // "Oui", the default
+    });
+    platform::setClipboardText(QStringLiteral("Nom  : LÉGER\r\nPrénom  : Hélène\r\nx\r\nx\r\nx\r\n"
+                                              "Naissance  : 12/03/1950\r\n"));
+    k->EditNom->setFocus();
+    key(Qt::Key_F8);
+    EXPECT_EQ(seen.size(), 2);
+    EXPECT_EQ(k->EditNom->text(), QStringLiteral("LÉGER"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return k->isActiveWindow() && focusName() == QStringLiteral("MemoAdresse"); }))
+        << focusName().toStdString();
+    // As large as when the address is entered from another field.
+    EXPECT_EQ(k->GroupAdresse->size(), QSize(195, 121));
+    EXPECT_EQ(k->MemoAdresse->size(), QSize(177, 98));
+    EXPECT_EQ(k->MemoAdresse->font().pointSize(), 10);
+    QTest::keyClicks(k->MemoAdresse, QStringLiteral("3 rue des Lilas"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("EditTlphone"));
+    EXPECT_EQ(k->MemoAdresse->size(), QSize(106, 51));
+}
+
+TEST_F(RegisterWindow, OnAnEnglishSystemTheStartMakesCalendarsAndDatesFrench)
+{
+    if (!testing_kavio::inChildOnEnglishSystem())
+        return;
+    ASSERT_EQ(QLocale::system().language(), QLocale::English);
+    start();
+    EXPECT_EQ(QLocale().language(), QLocale::French) << "what Qt's own controls follow";
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 14), QStringLiteral("dddd d MMMM")), QStringLiteral("lundi 14 décembre"));
+    EXPECT_EQ(k->StatusBar1->panelText(2), QStringLiteral("Date : 06/03/2026"));
 }
