@@ -17,6 +17,7 @@
 #include "platform/memolines.h"
 #include "platform/sound.h"
 #include "platform/store/engine.h"
+#include "platform/store/sortkey.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
 #include "shared/product.h"
@@ -344,7 +345,13 @@ void ClinicalFrame::offerTodayDate()
     if (!m_own || c.dateField.isEmpty() || !hasPatient() || !m_own->isActive())
         return;
     // The question is placed on the window: Qt gives the activation back to it when it closes.
-    OfferTodayDate(*m_own, c.dateField, this);
+    if (!OfferTodayDate(*m_own, c.dateField, this))
+        return;
+    // The date opens today's notes: what is typed next goes after it, as after the other lines
+    // the window's commands append.
+    for (platform::DbMemo *memo : findChildren<platform::DbMemo *>())
+        if (memo->table() == m_own && store::sameName(memo->fieldName(), c.dateField))
+            memo->moveCursor(QTextCursor::End);
 }
 
 void ClinicalFrame::FormActivate()

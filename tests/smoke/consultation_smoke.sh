@@ -22,7 +22,7 @@ consultation() {
 consultation_is() { [ "$(consultation)" = "$1" ]; }
 consultation_holds() { echo "the consultation holds '$(consultation)'"; }
 TODAY=$(date +%d/%m/%Y)
-EXPECTED="|$TODAY||Contrôle annuel|"
+EXPECTED="|$TODAY||Vu|Contrôle annuel|"
 
 start kavio_2000
 password "^Kavio 2012$" choose
@@ -55,6 +55,9 @@ focus_in "^Kavio 2006$"
 xdotool key Return # "Oui"
 gone "^Kavio 2006$"
 WAIT_WHY=consultation_holds wait_for "the date line after Oui" consultation_is "|$TODAY||"
+# The window is active again and what is typed goes below the date.
+focus_in "^Consultation$"
+xdotool type --delay 20 "Vu"
 
 # The reason for the visit, with the keyboard: from the memo, Tab to the list (on its first row),
 # Down to the second, Space.

@@ -162,6 +162,9 @@ TEST_F(Frame, TheDateQuestionComesOncePerActivationAndYesStoresTheRowWithThreeLi
     EXPECT_EQ(stored("CONSULT.DB", 12, "Nomprénom"), QStringLiteral("MARTIN Paul"));
     EXPECT_EQ(w.memo->toPlainText(), QStringLiteral("\n") + kToday + QStringLiteral("\n\n"));
     EXPECT_EQ(w.StatusBar1->panelText(0), QStringLiteral("Nom: MARTIN Paul"));
+    // What the doctor types next goes below the date.
+    QTest::keyClicks(w.memo, QStringLiteral("Vu"));
+    EXPECT_EQ(w.memo->toPlainText(), QStringLiteral("\n") + kToday + QStringLiteral("\n\nVu"));
 
     // The date is there now: the next activation asks nothing.
     activateFromOther(w);
