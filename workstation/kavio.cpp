@@ -1,5 +1,7 @@
 #include "kavio.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -130,6 +132,18 @@ TKavio::TKavio(const Hooks &hooks, QWidget *parent) : QMainWindow(parent), m_hoo
     // The commands come before anything can post the register: every post rebuilds the compound name.
     m_register = new kavio::RegisterCommands(Table1, Table6, this, this);
     m_services = std::make_unique<kavio::WindowServices>(kavio::practice().settings, *this);
+    // A new file counts as soon as it is stored, whichever command stored it (F10, a move, a
+    // patient window opened on it), not only at the next new file or search.
+    connect(Table1, &store::Table::stateChanged, this, [this] {
+        if (Table1->state() == store::Table::State::Insert)
+            m_storingNewFile = true;
+        else if (Table1->state() == store::Table::State::Edit)
+            m_storingNewFile = false;
+    });
+    connect(Table1, &store::Table::afterPost, this, [this] {
+        if (std::exchange(m_storingNewFile, false))
+            platform::guarded([this] { RefreshStatusPanels(); }, this);
+    });
 
     buildRegions();
     buildMenus();

@@ -265,6 +265,7 @@ private:
     QCalendarWidget *m_calendar = nullptr;
     bool m_shown = false;
     bool m_firstShow = false; // while the first show runs
+    bool m_storingNewFile = false; // the register's row was inserted and is not stored yet
     QPoint m_placeAtShow;
     platform::KeyPressOnce m_keyPresses;
 };

@@ -373,8 +373,10 @@ TEST_F(RegisterWindow, NewFileNumbersFromAnEmptyAndANonEmptyCounter)
     QTest::keyClicks(k->EditPrnom, QStringLiteral("marc"));
     key(Qt::Key_Return);
     type(k->EditAnne, QStringLiteral("1990"));
+    EXPECT_EQ(k->StatusBar1->panelText(1), QStringLiteral("Nombre de Dossiers : 0"));
     key(Qt::Key_F10);
     EXPECT_EQ(stored(1, QStringLiteral("NomPrénom")), QStringLiteral("LEROY Marc"));
+    EXPECT_EQ(k->StatusBar1->panelText(1), QStringLiteral("Nombre de Dossiers : 1")); // the new file counts
 
     // A counter that has gone further (another workstation, deleted files) gives the number after it.
     setCounter(41);
