@@ -23,16 +23,7 @@ date_question() {
 }
 
 start kavio_2000
-password "^Kavio 2012$" choose
-window "^Kavio 2012 - Cabinet"
-take_focus "^Kavio 2012 - Cabinet"
-xdotool key F8
-window "^Kavio 2012$"
-take_focus "^Kavio 2012$"
-xdotool key Return # "Nouveau Dossier ?": Oui
-gone "^Kavio 2012$"
-take_focus "^Kavio 2012 - Cabinet"
-for field in smoke anne 12 3 1950; do xdotool type --delay 20 "$field"; xdotool key Return; done
+type_a_new_file
 window_id "^Kavio 2012 - Cabinet"
 MAIN=$WINDOW
 

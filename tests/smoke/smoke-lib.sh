@@ -231,10 +231,9 @@ db.execute('INSERT INTO "BETA" ("Marque", "_key_Marque", "Posologie") VALUES (?,
 db.commit()
 PY
 }
-# kavio_2000 (already started, first start): the password chosen, a new file typed in and not
-# validated, its consultation record opened (date question: Oui), then the prescription window:
-# "Timabak 0,25%" (add_timabak) with "1 flacon", and "Valider".
-prescribe_timabak_to_a_new_file() {
+# kavio_2000 (already started, first start): the password chosen, then a new file typed in and
+# not validated: SMOKE Anne, 12/3/1950.
+type_a_new_file() {
   password "^Kavio 2012$" choose
   window "^Kavio 2012 - Cabinet"
   take_focus "^Kavio 2012 - Cabinet"
@@ -245,6 +244,11 @@ prescribe_timabak_to_a_new_file() {
   gone "^Kavio 2012$"
   take_focus "^Kavio 2012 - Cabinet"
   for field in smoke anne 12 3 1950; do xdotool type --delay 20 "$field"; xdotool key Return; done
+}
+# type_a_new_file, then its consultation record opened (date question: Oui), then the
+# prescription window: "Timabak 0,25%" (add_timabak) with "1 flacon", and "Valider".
+prescribe_timabak_to_a_new_file() {
+  type_a_new_file
 
   # The consultation record of the file (the lower toolbar's "Consultation"), date question: Oui.
   click_in "^Kavio 2012 - Cabinet" 719 504
