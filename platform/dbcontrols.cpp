@@ -693,10 +693,20 @@ void DbMemo::reload()
     const QString value = m_table->isActive() ? m_table->asString(m_field) : QString();
     if (value == m_stored && documentText() == displayOf(value))
         return;
+    // A memo being typed in keeps its caret where the typing was (at the end when it was at the
+    // end): the next keys must not land at the start of a text that came from elsewhere.
+    const bool typing = hasFocus();
+    const QTextCursor before = textCursor();
     m_loading = true;
     m_stored = value;
     setPlainText(displayOf(value));
     m_loading = false;
+    if (typing) {
+        QTextCursor after(document());
+        after.setPosition(before.atEnd() ? after.document()->characterCount() - 1
+                                         : qMin(before.position(), after.document()->characterCount() - 1));
+        setTextCursor(after);
+    }
 }
 
 void DbMemo::onContentsChange(int position, int removed, int added)

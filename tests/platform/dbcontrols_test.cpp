@@ -587,6 +587,7 @@ TEST_P(ChangedElsewhere, TheControlShowsTheNewValueAndDropsTheKeystroke)
         std::function<void()> userActs; // on what the control shows
         std::function<QString()> shown;
         QString afterRetyping;
+        std::function<void()> userTypesOn = nullptr; // then; the same as userActs when not given
     };
     const QList<Case> cases{
         {QStringLiteral("Nom"), QStringLiteral("DUPONT"),
@@ -602,7 +603,9 @@ TEST_P(ChangedElsewhere, TheControlShowsTheNewValueAndDropsTheKeystroke)
              adresse->moveCursor(QTextCursor::End);
              QTest::keyClicks(adresse, QStringLiteral("x"));
          },
-         [&] { return adresse->storedText(); }, QStringLiteral("1 rue Neuvex")},
+         [&] { return adresse->storedText(); }, QStringLiteral("1 rue Neuvex"),
+         // typing on where the caret was, at the end of the text, which is now theirs
+         [&] { QTest::keyClicks(adresse, QStringLiteral("x")); }},
         {QStringLiteral("Sexe"), QStringLiteral("Féminin"), [&] {
              QRadioButton *b = sexe->button(0); // on its circle: the button takes clicks there
              QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
@@ -623,7 +626,7 @@ TEST_P(ChangedElsewhere, TheControlShowsTheNewValueAndDropsTheKeystroke)
         EXPECT_EQ(otherProgramEdits(), QStringLiteral("OK")) << "the row's lock is released";
 
         // Now the user has seen it: the same action applies.
-        c.userActs();
+        (c.userTypesOn ? c.userTypesOn : c.userActs)();
         EXPECT_EQ(c.shown(), c.afterRetyping);
         donnees->post();
         EXPECT_EQ(storedValue(c.field), c.afterRetyping);
