@@ -21,6 +21,7 @@
 #include "platform/environment.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/keypreview.h"
 #include "platform/printing/printer.h"
 #include "platform/printing/textprint.h"
 #include "platform/store/table.h"
@@ -93,6 +94,7 @@ TKavio::TKavio(QWidget *parent) : QMainWindow(parent)
 
     qApp->installEventFilter(this);
     platform::giveActivationBack();
+    platform::keepMenuMnemonics(this);
     // Entering and leaving the first name or the address, from one control of the window to
     // another: not when the window loses the focus to a dialog, a menu or another window, nor when
     // it gets it back.

@@ -300,6 +300,26 @@ TEST_F(FrontDesk, IdentityFieldsMoveWithEnterAndArrowsAndTheAddressGrowsWhileEnt
               QStringLiteral("DUPONT Anne"));
 }
 
+TEST_F(FrontDesk, MenuLettersComeBeforeTheLabels)
+{
+    seed();
+    start();
+    // "&Medecin traitant" and "&Prénom" underline the letters of "&Menu Principal" and "&Paramètres".
+    for (const auto &[letter, title] : {std::pair{Qt::Key_M, QStringLiteral("&Menu Principal")},
+                                        std::pair{Qt::Key_P, QStringLiteral("&Paramètres")}}) {
+        SCOPED_TRACE(title.toStdString());
+        k->EditPrnom->setFocus();
+        key(letter, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+            << "the focus went to " << QApplication::focusWidget()->objectName().toStdString();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->title(), title);
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+    }
+}
+
 TEST_F(FrontDesk, RegisterCommandsOnTheirKeysButtonsAndMenusWithTheirTexts)
 {
     seed();
