@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSettings>
@@ -111,7 +113,19 @@ void setClock(const QDateTime &fixed)
 
 void useFrenchLocale()
 {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QLocale french(QLocale::French, QLocale::France);
+    QLocale::setDefault(french);
+    // Qt's own dialogs (printing, page set-up, file choosers, standard buttons) speak French too.
+    static QTranslator *qtTexts = nullptr;
+    if (qtTexts || !QCoreApplication::instance())
+        return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(french, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(translator))
+        qtTexts = translator;
+    else
+        delete translator;
 }
 
 QString shortDate(const QDate &date)

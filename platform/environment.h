@@ -36,7 +36,8 @@ void setClock(const QDateTime &fixed);  // an invalid date-time restores the rea
 
 // Every program calls this at its start, before its first window: the calendars, dates and
 // numbers that Qt's own controls show (a date picker and its pop-up calendar, the print dialogs'
-// paper sizes) are then French whatever the system's language.
+// paper sizes) are then French whatever the system's language, and so are the texts of Qt's own
+// dialogs and buttons (the translations Debian ships with Qt).
 void useFrenchLocale();
 
 // French formats, whatever the system's language.

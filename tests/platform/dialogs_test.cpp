@@ -1,5 +1,8 @@
 // The real dialogs, shown and answered from a timer inside their own event loops.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 #include "support/testsupport.h"
 
 namespace {
@@ -98,4 +102,21 @@ TEST(RealDialogs, EveryBoxIsWideEnoughForItsTitle)
     real.inputQuery(title, QString(), &value);
     EXPECT_EQ(answerer.answered(), 3);
     EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
+}
+
+// Qt's own dialogs carry their own texts: once the program's start has made it French, they are
+// French too, as the rest of the program.
+TEST(RealDialogs, QtsOwnDialogsSpeakFrenchOnceTheProgramStarted)
+{
+    platform::useFrenchLocale();
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Enregistrer"));
+
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QStringList texts;
+    for (QPushButton *b : print.findChildren<QPushButton *>())
+        texts << b->text().remove(u'&');
+    EXPECT_TRUE(texts.contains(QStringLiteral("Imprimer"))) << texts.join(u',').toStdString();
 }
