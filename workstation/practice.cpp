@@ -44,6 +44,7 @@ StartupHooks workstationHooks()
     StartupHooks hooks;
     hooks.main.readSettings = [](TKavio &main) {
         practice().settings = workstation::SettingsStore(secretStore(), TKavio::settingsKeyName()).load();
+        workstation::makeDefaultFolders(practice().settings);
         pushSettings(main);
     };
     hooks.createLock = [](TKavio &main) -> QWidget * {

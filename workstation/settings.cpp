@@ -232,6 +232,17 @@ QString programCounterpart(const QString &windowsProgram)
     return windowsProgram;
 }
 
+void makeDefaultFolders(const PracticeSettings &settings)
+{
+    const PracticeSettings defaults = defaultSettings();
+    const std::pair<QString, QString> folders[] = {{settings.lettersFolder, defaults.lettersFolder},
+                                                   {settings.examsFolder, defaults.examsFolder},
+                                                   {settings.angioFolder, defaults.angioFolder}};
+    for (const auto &[chosen, byDefault] : folders)
+        if (!byDefault.isEmpty() && QDir::cleanPath(chosen) == QDir::cleanPath(byDefault) && !QFileInfo::exists(byDefault))
+            QDir().mkpath(byDefault);
+}
+
 PracticeSettings defaultSettings()
 {
     PracticeSettings s;

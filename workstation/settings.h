@@ -84,6 +84,12 @@ QStringList importSaveOrder();
 // Every default, from the program folder and the Windows folder of the platform layer.
 PracticeSettings defaultSettings();
 
+// Makes the document folders that the settings name as their defaults beside the program (letters,
+// received examinations, angiographies) when they are missing, as an installation would have: a
+// report kept in the letters folder must not fail on a new installation. A folder the practice
+// chose itself is never made (it may be a share that is not mounted yet).
+void makeDefaultFolders(const PracticeSettings &settings);
+
 // The Linux program that stands for a Windows program the defaults name ("Mspaint.exe",
 // "sndrec32.exe"); any other path is returned as given.
 QString programCounterpart(const QString &windowsProgram);

@@ -1,6 +1,8 @@
 // The workstation's start-up with its settings and its lock: the settings reach the caption and
 // the receivers' copies, and the lock is passed before the main window shows any patient.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -78,4 +80,18 @@ TEST_F(PracticeStartup, SettingsReachCaptionAndCopiesAndTheLockComesBeforeTheWin
     EXPECT_FALSE(mainVisibleDuringLock);
     EXPECT_TRUE(mainShownAfter);
     main->hide();
+}
+
+TEST_F(PracticeStartup, TheDocumentFoldersOfTheDefaultsComeWithTheProgramAndNoOtherIsMade)
+{
+    // The examinations somewhere the practice chose, not there (a share not mounted).
+    const QString share = QDir(m_keys.path()).filePath(QStringLiteral("partage/Examens"));
+    platform::SettingsKey(QStringLiteral("Kavio 20xx")).write(QStringLiteral("Répertoire Examens"), share);
+    kavio::Workstation workstation(kavio::workstationHooks());
+    workstation.create();
+    const QDir program(m_program.path());
+    EXPECT_TRUE(QFileInfo(program.filePath(QStringLiteral("Courrier"))).isDir()) << "letters: the default";
+    EXPECT_TRUE(QFileInfo(program.filePath(QStringLiteral("Angios"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(share));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(share).path()));
 }
