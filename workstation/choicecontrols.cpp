@@ -1,6 +1,8 @@
 #include "choicecontrols.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStyle>
@@ -75,7 +77,7 @@ ChoiceGroup::ChoiceGroup(const QString &name, const QString &caption, const QStr
 {
     setObjectName(name);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setContentsMargins(6, 2, 2, 2);
     layout->setSpacing(0);
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new QRadioButton(items[i], this);
@@ -84,6 +86,46 @@ ChoiceGroup::ChoiceGroup(const QString &name, const QString &caption, const QStr
         layout->addWidget(b);
     }
     connect(m_group, &QButtonGroup::idClicked, this, [this] { Q_EMIT clicked(); });
+}
+
+void ChoiceGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    fitTexts();
+}
+
+void ChoiceGroup::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitTexts();
+}
+
+void ChoiceGroup::fitTexts()
+{
+    // The design's widths were measured with a narrower font: a choice whose text does not fit
+    // is shown a little smaller rather than cut.
+    const QMargins margins = layout()->contentsMargins();
+    const int available = contentsRect().width() - margins.left() - margins.right();
+    for (QAbstractButton *b : m_group->buttons()) {
+        QFont f = font();
+        b->setFont(f);
+        const bool points = f.pointSizeF() > 0;
+        const qreal full = points ? f.pointSizeF() : f.pixelSize();
+        for (qreal size = full; shownWidth(b) > available && size > full * 0.8;) {
+            size -= points ? 0.5 : 1;
+            points ? f.setPointSizeF(size) : f.setPixelSize(int(size));
+            b->setFont(f);
+        }
+    }
+}
+
+int ChoiceGroup::shownWidth(const QAbstractButton *b)
+{
+    const QStyle *style = b->style();
+    return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
+           + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b)
+           + b->fontMetrics().horizontalAdvance(b->text()) + 1;
 }
 
 int ChoiceGroup::itemIndex() const

@@ -7,6 +7,8 @@ class QButtonGroup;
 class QRadioButton;
 
 // The choice controls of the clinical windows: fixed items, one chosen or none.
+class QAbstractButton;
+
 namespace kavio {
 
 // A list of fixed items: a click chooses one; nothing is chosen at first.
@@ -39,11 +41,18 @@ public:
     void setItemIndex(int index); // -1 clears the choice
     QRadioButton *button(int index) const;
     int count() const;
+    // The width a choice needs to show its whole text: its circle, the gap and the text.
+    static int shownWidth(const QAbstractButton *button);
 
 Q_SIGNALS:
     void clicked();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    void fitTexts();
     QButtonGroup *m_group;
 };
 

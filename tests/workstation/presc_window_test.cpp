@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -160,6 +161,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(Prescription, EveryChoiceShowsItsWholeText)
+{
+    open();
+    int choices = 0;
+    for (QRadioButton *b : p->findChildren<QRadioButton *>()) {
+        ++choices;
+        EXPECT_LE(kavio::ChoiceGroup::shownWidth(b), b->width()) << b->text().toStdString();
+    }
+    EXPECT_GE(choices, 36);
+}
 
 TEST_F(Prescription, ValiderAppendsTheLinesNotesTheDrugAndResetsTheChoices)
 {
