@@ -369,23 +369,6 @@ bool QtDialogs::printDialog(QPrinter *printer, QWidget *parent)
     return runPrintDialog(printer, parent, QStringLiteral("Imprimer"));
 }
 
-QString QtDialogs::chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent)
-{
-    QFileDialog dlg(parent ? parent : QApplication::activeWindow(), caption, folder);
-    dlg.setAcceptMode(choice == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(choice == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The caller asks before it replaces a file.
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dlg.setLabelText(QFileDialog::Accept, choice == FileChoice::Save ? QStringLiteral("&Enregistrer")
-                                                                     : QStringLiteral("&Ouvrir"));
-    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
-    dlg.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
-    dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Dans :"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().first();
-}
-
 namespace {
 void frenchLabels(QFileDialog &dlg)
 {
@@ -396,6 +379,22 @@ void frenchLabels(QFileDialog &dlg)
     dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
 }
 } // namespace
+
+QString QtDialogs::chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent)
+{
+    QFileDialog dlg(parent ? parent : QApplication::activeWindow(), caption, folder);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setAcceptMode(choice == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(choice == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The caller asks before it replaces a file.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    frenchLabels(dlg);
+    if (choice == FileChoice::Save)
+        dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&Enregistrer"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().first();
+}
 
 bool QtDialogs::openFile(const FileDialogSpec &spec, QString *chosen)
 {
