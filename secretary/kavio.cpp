@@ -32,11 +32,12 @@
 #include "shared/rechercher.h"
 #include "shared/register.h"
 #include "shared/tedbedit.h"
+#include "shared/fields.h"
 
 namespace secretary {
 
 namespace {
-const QString kNumber = QStringLiteral("N°Dossier");
+const QString &kNumber = kavio::fields::kFileNumber;
 const int kToolbarHeight = 44;
 const int kIdentityWidth = 214;
 } // namespace

@@ -8,14 +8,15 @@
 #include "platform/errors.h"
 #include "platform/store/table.h"
 #include "platform/strtoint.h"
+#include "shared/fields.h"
 
 namespace kavio {
 
 namespace {
-const QString kNo = QStringLiteral("N°Dossier");
-const QString kNom = QStringLiteral("Nom");
-const QString kPrenom = QStringLiteral("Prénom");
-const QString kNomPrenom = QStringLiteral("NomPrénom");
+const QString &kNo = kavio::fields::kFileNumber;
+const QString &kNom = kavio::fields::kSurname;
+const QString &kPrenom = kavio::fields::kFirstName;
+const QString &kNomPrenom = kavio::fields::kCompoundName;
 const QString kOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
 } // namespace
 

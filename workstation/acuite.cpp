@@ -18,13 +18,14 @@
 #include "platform/memolines.h"
 #include "platform/store/table.h"
 #include "statusbar.h"
+#include "shared/fields.h"
 
 using namespace kavio::acuity;
 using kavio::ChoiceGroup;
 using kavio::ChoiceList;
 
 namespace {
-const QString kNo = QStringLiteral("N°Dossier");
+const QString &kNo = kavio::fields::kFileNumber;
 
 // The entry buttons in four rows (new correction, without correction, existing correction,
 // lenses) of three columns (right eye, both eyes, left eye): number, caption, hint, menu item.

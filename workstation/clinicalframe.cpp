@@ -20,6 +20,7 @@
 #include "platform/store/sortkey.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
+#include "shared/fields.h"
 #include "shared/product.h"
 #include "statusbar.h"
 
@@ -27,7 +28,7 @@ namespace kavio {
 
 namespace {
 
-const QString kNo = QStringLiteral("N°Dossier");
+const QString &kNo = kavio::fields::kFileNumber;
 
 UtilitiesFiller &utilitiesFiller()
 {

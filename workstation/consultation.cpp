@@ -36,12 +36,13 @@
 #include "presc.h"
 #include "presc_vidal.h"
 #include "statusbar.h"
+#include "shared/fields.h"
 
 using kavio::consult::WordList;
 
 namespace {
 
-const QString kNo = QStringLiteral("N°Dossier");
+const QString &kNo = kavio::fields::kFileNumber;
 const QString kField = QStringLiteral("Consultation");
 
 Tconsultation::ListEditor &listEditor()

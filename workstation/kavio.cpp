@@ -52,6 +52,7 @@
 #include "statusbar.h"
 #include "traitement.h"
 #include "verres.h"
+#include "shared/fields.h"
 
 using kavio::artwork::Glyph;
 
@@ -59,7 +60,7 @@ namespace {
 const int kIdentityWidth = 214;
 const int kToolbarHeight = 58;
 const int kStatusHeight = 20;
-const QString kNumber = QStringLiteral("N°Dossier");
+const QString &kNumber = kavio::fields::kFileNumber;
 
 
 // Shows a window modally and returns once it is hidden again.

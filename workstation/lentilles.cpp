@@ -28,13 +28,14 @@
 #include "practice.h"
 #include "printjob.h"
 #include "statusbar.h"
+#include "shared/fields.h"
 
 using namespace kavio::lenses;
 using kavio::ChoiceGroup;
 using kavio::ChoiceList;
 
 namespace {
-const QString kNo = QStringLiteral("N°Dossier");
+const QString &kNo = kavio::fields::kFileNumber;
 const QString kMemo = QStringLiteral("Lentilles");
 
 QComboBox *choiceBox(const QString &name, const QStringList &items, QWidget *parent)

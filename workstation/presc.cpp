@@ -31,6 +31,7 @@
 #include "presc_vidal.h"
 #include "statusbar.h"
 #include "wordlists.h"
+#include "shared/fields.h"
 
 using kavio::ChoiceGroup;
 using kavio::WordCombo;
@@ -41,7 +42,7 @@ const std::array<const char *, 6> Tpresc::kDrugTables = {"BETA.DB", "GLAUC.DB", 
 
 namespace {
 
-const QString kNo = QStringLiteral("N°Dossier");
+const QString &kNo = kavio::fields::kFileNumber;
 
 struct DrugList {
     const char *group;       // the group box's caption

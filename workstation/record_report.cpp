@@ -4,11 +4,12 @@
 #include "platform/printing/printer.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
+#include "shared/fields.h"
 
 namespace kavio {
 
 namespace {
-const QString kNumber = QStringLiteral("N°Dossier");
+const QString &kNumber = kavio::fields::kFileNumber;
 const QString kIndent(32, u' ');
 
 QString memoText(const char *table, const char *field, const QVariant &number)

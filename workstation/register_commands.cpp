@@ -6,14 +6,15 @@
 #include "platform/errors.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
+#include "shared/fields.h"
 
 namespace kavio {
 
 namespace {
-const QString kNo = QStringLiteral("N°Dossier");
-const QString kNom = QStringLiteral("Nom");
-const QString kPrenom = QStringLiteral("Prénom");
-const QString kNomPrenom = QStringLiteral("NomPrénom");
+const QString &kNo = kavio::fields::kFileNumber;
+const QString &kNom = kavio::fields::kSurname;
+const QString &kPrenom = kavio::fields::kFirstName;
+const QString &kNomPrenom = kavio::fields::kCompoundName;
 } // namespace
 
 // ---------------------------------------------------------------- health card

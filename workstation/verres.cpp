@@ -26,13 +26,14 @@
 #include "practice.h"
 #include "printjob.h"
 #include "statusbar.h"
+#include "shared/fields.h"
 
 using namespace kavio::glasses;
 using kavio::ChoiceGroup;
 using kavio::ChoiceList;
 
 namespace {
-const QString kNo = QStringLiteral("N°Dossier");
+const QString &kNo = kavio::fields::kFileNumber;
 const QString kMemo = QStringLiteral("Antécédents verres");
 const QString kPrescribed = QStringLiteral("=>Verres Prescrits");
 
