@@ -53,8 +53,10 @@ for field in "Dr Vue" "3 rue du Port" "Ophtalmologie"; do xdotool type --delay 2
 xdotool type --delay 20 "dr.vue@example.org"
 xdotool key Return # "&OK"
 gone "^Correspondants$"
-[ -e "$WORK/program/hprim.ini" ] || fail "the address book was not written"
-grep -qF "dr.vue@example.org" "$WORK/program/hprim.ini" || fail "the address book does not hold the correspondent"
+# The editor writes the address book once the dialog has closed.
+address_book() { echo "it holds: $(cat "$WORK/program/hprim.ini" 2>/dev/null || echo '(no file)')"; }
+WAIT_WHY=address_book wait_for "the correspondent in the address book" \
+  grep -sqF "dr.vue@example.org" "$WORK/program/hprim.ini"
 
 # A double-click on the correspondent fills "A:"; "&HPRIM" builds the message, "&Envoyer" sends it.
 take_focus "^HPRIM$"
