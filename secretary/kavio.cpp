@@ -99,14 +99,17 @@ TKavio::TKavio(QWidget *parent) : QMainWindow(parent)
     // Entering and leaving the first name or the address, from one control of the window to
     // another: not when the window loses the focus to a dialog, a menu or another window, nor when
     // it gets it back.
+    // Another field chosen while the window was inactive (a click that also activates it) leaves
+    // the address too, although the focus came from another window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (!old || !now || old->window() != this || now->window() != this || old == now)
+        if (!now || now->window() != this || old == now)
             return;
-        if (old == EditPrnom)
+        const bool withinWindow = old && old->window() == this;
+        if (withinWindow && old == EditPrnom)
             run(&TKavio::EditPrnomExit);
-        if (old == MemoAdresse)
+        if (now != MemoAdresse && m_addressEntered)
             run(&TKavio::MemoAdresseExit);
-        if (now == MemoAdresse)
+        if (withinWindow && now == MemoAdresse)
             run(&TKavio::MemoAdresseEnter);
     });
 
@@ -563,11 +566,13 @@ void TKavio::EditPrnomExit()
 void TKavio::MemoAdresseEnter()
 {
     m_identity->enterAddress();
+    m_addressEntered = true;
 }
 
 void TKavio::MemoAdresseExit()
 {
     m_identity->leaveAddress();
+    m_addressEntered = false;
 }
 
 void TKavio::FormKeyDown(int key)

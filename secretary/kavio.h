@@ -156,6 +156,7 @@ private:
     std::unique_ptr<kavio::IdentityPanel> m_identity;
     Cabinets m_cabinets;
     int m_cabinet = -1;
+    bool m_addressEntered = false; // the address is shown large
     platform::KeyPressOnce m_keyPresses;
     TRechercher *m_search = nullptr;
     Tapropos *m_about = nullptr;

@@ -696,11 +696,13 @@ void TKavio::EditPrnomExit()
 void TKavio::MemoAdresseEnter()
 {
     m_identity->enterAddress();
+    m_addressEntered = true;
 }
 
 void TKavio::MemoAdresseExit()
 {
     m_identity->leaveAddress();
+    m_addressEntered = false;
 }
 
 void TKavio::Quitter1Click()
@@ -959,6 +961,12 @@ bool TKavio::eventFilter(QObject *watched, QEvent *event)
             platform::guarded([this] { MemoAdresseEnter(); }, this);
         }
     }
+    // Another field chosen while the window was inactive (a click that also activates it): the
+    // address never saw the focus go, but it was left all the same.
+    if (type == QEvent::FocusIn && m_addressEntered && watched != MemoAdresse && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        platform::guarded([this] { MemoAdresseExit(); }, this);
     // The window sees the keys typed into its controls before them, and leaves them to the control.
     // Each press once, also when the handler opened a dialog and the press then travels on to the parents.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_keyPresses.isNew(watched, event)) {

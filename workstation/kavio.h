@@ -266,6 +266,7 @@ private:
     bool m_shown = false;
     bool m_firstShow = false; // while the first show runs
     bool m_storingNewFile = false; // the register's row was inserted and is not stored yet
+    bool m_addressEntered = false; // the address is shown large
     QPoint m_placeAtShow;
     platform::KeyPressOnce m_keyPresses;
 };

@@ -300,6 +300,26 @@ TEST_F(FrontDesk, IdentityFieldsMoveWithEnterAndArrowsAndTheAddressGrowsWhileEnt
               QStringLiteral("DUPONT Anne"));
 }
 
+TEST_F(FrontDesk, TheAddressShrinksWhenAnotherFieldIsChosenWhileTheWindowWasInactive)
+{
+    seed();
+    start();
+    k->EditAnne->setFocus();
+    key(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), k->MemoAdresse);
+    ASSERT_EQ(k->MemoAdresse->font().pointSize(), 10) << "entered: large";
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    k->EditProfession->setFocus(Qt::MouseFocusReason);
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    EXPECT_EQ(QApplication::focusWidget(), k->EditProfession);
+    EXPECT_EQ(k->GroupAdresse->size(), QSize(123, 69));
+    EXPECT_EQ(k->MemoAdresse->font().pointSize(), 8);
+}
+
 TEST_F(FrontDesk, MenuLettersComeBeforeTheLabels)
 {
     seed();

@@ -1014,6 +1014,26 @@ TEST_F(RegisterWindow, AfterTheRealHealthCardQuestionsTheAddressHasTheFocusAndIs
     EXPECT_EQ(k->MemoAdresse->size(), QSize(106, 51));
 }
 
+TEST_F(RegisterWindow, TheAddressShrinksWhenAnotherFieldIsChosenWhileTheWindowWasInactive)
+{
+    seedThree();
+    start();
+    k->MemoAdresse->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(k->MemoAdresse->font().pointSize(), 10) << "entered: large";
+    // Another window of the program is active (a record window, a dialog); a click on the
+    // profession of the main window chooses it and then activates the window.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    k->EditProfession->setFocus(Qt::MouseFocusReason);
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    EXPECT_EQ(focusName(), QStringLiteral("EditProfession"));
+    EXPECT_EQ(k->GroupAdresse->size(), QSize(123, 69)) << "the telephone is not hidden under it";
+    EXPECT_EQ(k->MemoAdresse->font().pointSize(), 8);
+}
+
 TEST_F(RegisterWindow, OnAnEnglishSystemTheStartMakesCalendarsAndDatesFrench)
 {
     if (!testing_kavio::inChildOnEnglishSystem())
