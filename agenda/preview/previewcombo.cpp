@@ -16,7 +16,6 @@ TPreviewComboBox::TPreviewComboBox(QWidget *parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr); // what is typed stays as typed
     resize(125, 21);
-    lineEdit()->installEventFilter(this);
     setEditText(texts::unbound());
     connect(this, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { platform::guarded([this, index] { choose(index); }, this); });
@@ -83,11 +82,10 @@ void TPreviewComboBox::applyText(const QString &text)
     m_preview->setViewScale(scale);
 }
 
-bool TPreviewComboBox::eventFilter(QObject *watched, QEvent *event)
+// Real key presses reach the box, which hands them on to its line edit itself (a filter on the
+// line edit never sees them): the typing rule and Enter and Escape are handled here.
+void TPreviewComboBox::keyPressEvent(QKeyEvent *key)
 {
-    if (watched != lineEdit() || event->type() != QEvent::KeyPress)
-        return QComboBox::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -97,24 +95,31 @@ bool TPreviewComboBox::eventFilter(QObject *watched, QEvent *event)
             if (m_preview)
                 m_preview->setFocus(Qt::OtherFocusReason);
         }
-        return true;
+        key->accept();
+        return;
     case Qt::Key_Escape:
         if (m_preview) {
             m_preview->setFocus(Qt::OtherFocusReason);
             Update();
         }
-        return false; // the window hears it too
+        key->ignore(); // the window hears it too
+        return;
     case Qt::Key_Backspace:
-        return false;
+        QComboBox::keyPressEvent(key);
+        return;
     default:
         break;
     }
     const QString text = key->text();
-    if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false; // moves and shortcuts
-    // Only digits and the point reach the text.
-    const QChar c = text.at(0);
-    return !((c >= u'0' && c <= u'9') || c == u'.');
+    if (!text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Only digits and the point reach the text.
+        const QChar c = text.at(0);
+        if (!((c >= u'0' && c <= u'9') || c == u'.')) {
+            key->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(key); // moves, shortcuts and the typed digits
 }
 
 void TPreviewComboBox::focusOutEvent(QFocusEvent *event)

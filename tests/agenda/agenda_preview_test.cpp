@@ -1,6 +1,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -54,13 +55,17 @@ protected:
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(preview, k, mods); }
     void typeScale(const QString &text)
     {
+        // Keys go where a person's keys go: to the widget with the focus (the box, not its line edit).
         TPreviewComboBox *box = toolbar->scaleBox();
         box->setFocus();
-        box->lineEdit()->selectAll();
-        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-        QTest::keyClicks(box->lineEdit(), text);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        typedText = box->currentText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
+    QString typedText; // what the box showed before Enter
 
     platform::ScriptedDialogs dialogs;
     FakePrinter printer;
@@ -170,6 +175,7 @@ TEST_F(PreviewFixture, TheScaleBoxListTypingAndItsMessage)
     } typed[] = {{"12.5", 125}, {"5", 10}, {"2000", 1000}, {"a7b5c", 75}};
     for (const Typed &t : typed) {
         typeScale(QString::fromUtf8(t.text));
+        EXPECT_EQ(typedText, QString::fromUtf8(t.text).remove(QRegularExpression("[^0-9.]"))) << t.text;
         EXPECT_EQ(preview->ViewMode(), vmCustom) << t.text;
         EXPECT_EQ(preview->ViewScale(), t.scale) << t.text;
         EXPECT_TRUE(preview->hasFocus()) << t.text;
@@ -187,7 +193,7 @@ TEST_F(PreviewFixture, TheScaleBoxListTypingAndItsMessage)
     EXPECT_EQ(preview->ViewMode(), vmPageWidth);
     EXPECT_EQ(box->currentText(), QStringLiteral("Largeur page (33%)"));
     box->setFocus();
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(preview->ViewMode(), vmCustom);
     EXPECT_EQ(preview->ViewScale(), 33);
     box->showPopup();
@@ -367,7 +373,7 @@ TEST_F(PreviewWindowTest, ShowsModallyWithItsSettingsAndEscapeClosesIt)
         EXPECT_EQ(f->toolbar()->scaleBox()->currentText(), f->preview()->ScaleText());
         // Escape in the scale box closes the window and gives the preview the focus.
         f->toolbar()->scaleBox()->setFocus();
-        QTest::keyClick(f->toolbar()->scaleBox()->lineEdit(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(closed, 1);
