@@ -267,7 +267,9 @@ void TVerres::BitBtn2Click()
     kavio::clic();
     if (!ensurePatientRow())
         return;
-    if (!Imprimeodt && !Imprimeogche) {
+    // A free text alone is a prescription of its own (a frame, tinted glasses...): only a print
+    // with neither a composed glass nor a free text is refused.
+    if (!Imprimeodt && !Imprimeogche && libre->text().trimmed().isEmpty()) {
         platform::Dialogs::current().showMessage(
             QStringLiteral("Aucun verre composé depuis la dernière impression : composez les verres avant d'imprimer."),
             this);

@@ -1,5 +1,6 @@
 // The glasses window on a real practice: the compositions append their lines, the print records
 // the prescription only once its job has ended, and activation forgets the last patient's lines.
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +137,41 @@ TEST_F(GlassesWindow, PrintRecordsThePrescriptionAfterItsJob)
     QTest::mouseClick(window->Imprimer, Qt::LeftButton);
     EXPECT_EQ(platform::Printer::recordedJobs().size(), 1);
     EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres").count("=>Verres Prescrits"), 1);
+}
+
+TEST_F(GlassesWindow, AFreeTextAlonePrintsWithoutEyeLinesAndNothingAtAllIsRefused)
+{
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    open("12", "DUPONT Marie");
+    window->libre->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == window->libre; }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Monture solaire"));
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 1);
+    EXPECT_TRUE(messages().isEmpty());
+    const platform::RecordedJob &job = platform::Printer::recordedJobs().first();
+    const QStringList texts = job.texts();
+    for (const QString &t : {QStringLiteral("Docteur Anne NOM"), QStringLiteral("DUPONT Marie"),
+                             QStringLiteral("1 Monture"), kavio::print::kAgaMention})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    EXPECT_FALSE(texts.contains("Oeil Droit :"));
+    EXPECT_FALSE(texts.contains("Oeil Gauche:"));
+    const auto free = std::find_if(job.items.begin(), job.items.end(),
+                                   [](const auto &i) { return i.text == "Monture solaire"; });
+    ASSERT_NE(free, job.items.end());
+    EXPECT_EQ(free->font.style, platform::fsBold | platform::fsUnderline); // no eye line before it
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "=>Verres Prescrits\r\n");
+    EXPECT_TRUE(window->libre->text().isEmpty());
+
+    // Neither a composed glass nor a free text (blanks count as none): refused, nothing noted.
+    QTest::keyClicks(window->libre, QStringLiteral("   "));
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_EQ(platform::Printer::recordedJobs().size(), 1);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first(), QStringLiteral("Aucun verre composé depuis la dernière impression : composez les "
+                                                 "verres avant d'imprimer."));
     EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres").count("=>Verres Prescrits"), 1);
 }
 
