@@ -120,7 +120,6 @@ private:
     bool isAldOnFile(const QString &fileNumber) const;
     // The prints' common steps.
     kavio::print::PrescriptionDocument document() const;
-    bool confirmBodyFits(kavio::print::PrescriptionKind kind, const platform::PrintScale &scale);
     bool printPrescription(bool ald, kavio::presc::ArchiveForm form, const platform::PrintScale &scale);
     void forgetRenewal();
 

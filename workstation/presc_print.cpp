@@ -17,7 +17,6 @@
 #include "printjob.h"
 #include "statusbar.h"
 
-using kavio::print::PrescriptionKind;
 namespace presc = kavio::presc;
 
 namespace {
@@ -60,16 +59,6 @@ kavio::print::PrescriptionDocument Tpresc::document() const
     doc.renewal = RenewalMention;
     doc.today = platform::today();
     return doc;
-}
-
-bool Tpresc::confirmBodyFits(PrescriptionKind kind, const platform::PrintScale &scale)
-{
-    if (!kavio::print::bodyOverflows(scale, kind, lines().size()))
-        return true;
-    return platform::Dialogs::current().messageDlg(
-               QStringLiteral("Le texte est trop long pour la page : ses dernières lignes seraient imprimées sur le "
-                              "bas de page. Imprimer quand même ?"),
-               platform::MsgType::Warning, {platform::mrYes, platform::mrNo}, platform::mrNo, this) == platform::mrYes;
 }
 
 void Tpresc::forgetRenewal()
@@ -119,14 +108,10 @@ void Tpresc::BitBtn4Click()
             BitBtn5Click();
             return;
         }
-        if (!confirmBodyFits(PrescriptionKind::Prescription, scale))
-            return;
         if (printPrescription(false, presc::ArchiveForm::Store, scale))
             forgetRenewal();
         return;
     }
-    if (!confirmBodyFits(PrescriptionKind::Prescription, scale))
-        return;
     if (printPrescription(false, presc::ArchiveForm::Compare, scale))
         forgetRenewal();
 }
@@ -134,8 +119,6 @@ void Tpresc::BitBtn4Click()
 void Tpresc::BitBtn5Click()
 {
     const platform::PrintScale scale = commandScale();
-    if (!confirmBodyFits(PrescriptionKind::Ald, scale))
-        return;
     if (printPrescription(true, presc::ArchiveForm::Compare, scale))
         forgetRenewal();
 }
@@ -143,8 +126,6 @@ void Tpresc::BitBtn5Click()
 void Tpresc::SpeedButton3Click()
 {
     const platform::PrintScale scale = commandScale();
-    if (!confirmBodyFits(PrescriptionKind::Certificate, scale))
-        return;
     kavio::clic();
     const kavio::print::PrescriptionDocument doc = document();
     PrintingStatus status(StatusBar1);
@@ -156,8 +137,6 @@ void Tpresc::SpeedButton3Click()
 void Tpresc::IEButton10Click()
 {
     const platform::PrintScale scale = commandScale();
-    if (!confirmBodyFits(PrescriptionKind::ExamReport, scale))
-        return;
     kavio::clic();
     const kavio::print::PrescriptionDocument doc = document();
     {

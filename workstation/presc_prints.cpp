@@ -1,5 +1,7 @@
 #include "presc_prints.h"
 
+#include <functional>
+
 #include "letterhead.h"
 #include "platform/environment.h"
 #include "platform/printing/canvas.h"
@@ -42,6 +44,18 @@ void drawBody(Canvas &canvas, const PrintScale &s, PrescriptionKind kind, const 
         canvas.textOut(s.left(200), bodyLineY(s, kind, i), body[i]);
 }
 
+// The body cut into the pages that hold it (at least one page, empty for an empty body).
+QList<QStringList> bodyPages(const PrintScale &s, PrescriptionKind kind, const QStringList &body)
+{
+    const int perPage = bodyLinesPerPage(s, kind);
+    if (perPage <= 0 || body.size() <= perPage)
+        return {body};
+    QList<QStringList> pages;
+    for (qsizetype from = 0; from < body.size(); from += perPage)
+        pages << body.mid(from, perPage);
+    return pages;
+}
+
 void renewalLine(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
 {
     if (!doc.renewal.isEmpty())
@@ -67,13 +81,15 @@ int bodyLineY(const PrintScale &s, PrescriptionKind kind, int index)
     return s.y(g.top) + index * s.y(g.step);
 }
 
-bool bodyOverflows(const PrintScale &s, PrescriptionKind kind, int lineCount)
+int bodyLinesPerPage(const PrintScale &s, PrescriptionKind kind)
 {
-    if (lineCount <= 0)
-        return false;
     const BodyGeometry g = geometryOf(kind);
-    // The last line's foot is where a next line would start.
-    return bodyLineY(s, kind, lineCount) > s.bottom(g.foot);
+    const int step = s.y(g.step);
+    const int room = s.bottom(g.foot) - s.y(g.top);
+    // A line fits when the place of the next one is not below the foot.
+    if (step <= 0 || room < step)
+        return 0; // scales that leave no room for paging: the body stays on one page
+    return room / step;
 }
 
 void Entete(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
@@ -115,39 +131,79 @@ void Entete100(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &
     drawText(canvas, 10, 0, s.right(2000), s.y(900), QStringLiteral("Le: ") + platform::shortDate(doc.today));
 }
 
+namespace {
+
+// The head of a page that continues a body: the patient's name where the prescription shows it
+// (the letterhead is the first page's alone); the body then goes on at the first page's place.
+void continuationPage(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
+{
+    canvas.newPage();
+    startPage(canvas);
+    patientName(canvas, s, doc);
+}
+
+// The body over as many pages as it needs: `firstHead` draws the first page's head, `mark` what
+// every page carries (a duplicate's mark); the foot follows on the last page.
+void drawPages(Canvas &canvas, const PrintScale &s, PrescriptionKind kind, const PrescriptionDocument &doc,
+               const std::function<void()> &firstHead, const std::function<void()> &mark)
+{
+    const QList<QStringList> pages = bodyPages(s, kind, doc.body);
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        if (page == 0) {
+            startPage(canvas);
+            firstHead();
+        } else {
+            continuationPage(canvas, s, doc);
+        }
+        if (mark)
+            mark();
+        drawBody(canvas, s, kind, pages[page]);
+    }
+}
+
+} // namespace
+
 void drawPrescription(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc, bool duplicate)
 {
-    startPage(canvas);
-    Entete(canvas, s, doc);
-    patientName(canvas, s, doc);
-    if (duplicate)
-        drawText(canvas, 18, kBold | kItalic, s.x(850), s.y(1200),
-                 QStringLiteral("Duplicata ne permettant pas la délivrance"));
-    drawBody(canvas, s, PrescriptionKind::Prescription, doc.body);
+    drawPages(
+        canvas, s, PrescriptionKind::Prescription, doc,
+        [&] {
+            Entete(canvas, s, doc);
+            patientName(canvas, s, doc);
+        },
+        [&] {
+            if (duplicate)
+                drawText(canvas, 18, kBold | kItalic, s.x(850), s.y(1200),
+                         QStringLiteral("Duplicata ne permettant pas la délivrance"));
+        });
     renewalLine(canvas, s, doc);
     AgaMention(canvas, s, doc.agaFlag);
 }
 
 void drawAldForm(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc, bool duplicate)
 {
-    startPage(canvas);
-    Entete100(canvas, s, doc);
-    if (duplicate)
-        drawText(canvas, 14, kBold | kItalic, s.x(1250), s.y(1200), QStringLiteral("DUPLICATA"));
-    drawBody(canvas, s, PrescriptionKind::Ald, doc.body);
+    drawPages(
+        canvas, s, PrescriptionKind::Ald, doc, [&] { Entete100(canvas, s, doc); },
+        [&] {
+            if (duplicate)
+                drawText(canvas, 14, kBold | kItalic, s.x(1250), s.y(1200), QStringLiteral("DUPLICATA"));
+        });
     renewalLine(canvas, s, doc);
     AgaMention(canvas, s, doc.agaFlag);
 }
 
 void drawCertificate(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
 {
-    startPage(canvas);
-    Entete(canvas, s, doc);
-    drawText(canvas, 12, 0, s.left(200), s.y(1300),
-             QStringLiteral("Je soussigné ") + doc.letterhead.name + QStringLiteral(" Déclare avoir examiné M(me)") +
-                 doc.patientName);
-    canvas.textOut(s.left(200), s.y(1370), QStringLiteral(" et constaté ce qui suit:"));
-    drawBody(canvas, s, PrescriptionKind::Certificate, doc.body);
+    drawPages(
+        canvas, s, PrescriptionKind::Certificate, doc,
+        [&] {
+            Entete(canvas, s, doc);
+            drawText(canvas, 12, 0, s.left(200), s.y(1300),
+                     QStringLiteral("Je soussigné ") + doc.letterhead.name +
+                         QStringLiteral(" Déclare avoir examiné M(me)") + doc.patientName);
+            canvas.textOut(s.left(200), s.y(1370), QStringLiteral(" et constaté ce qui suit:"));
+        },
+        {});
     canvas.textOut(s.left(200), s.bottom(3550),
                    QStringLiteral("Certificat fait à la demande de l'intéressé(e) et remis en main propre"));
     canvas.textOut(s.left(200), s.bottom(3620), QStringLiteral("pour faire valoir ce que de droit."));
@@ -156,12 +212,15 @@ void drawCertificate(Canvas &canvas, const PrintScale &s, const PrescriptionDocu
 
 void drawExamReport(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
 {
-    startPage(canvas);
-    Entete(canvas, s, doc);
-    drawText(canvas, 12, 0, s.left(200), s.y(1300),
-             QStringLiteral("Compte rendu de l'examen ophtalmologique de M(me)") + doc.patientName +
-                 QStringLiteral(" :"));
-    drawBody(canvas, s, PrescriptionKind::ExamReport, doc.body);
+    drawPages(
+        canvas, s, PrescriptionKind::ExamReport, doc,
+        [&] {
+            Entete(canvas, s, doc);
+            drawText(canvas, 12, 0, s.left(200), s.y(1300),
+                     QStringLiteral("Compte rendu de l'examen ophtalmologique de M(me)") + doc.patientName +
+                         QStringLiteral(" :"));
+        },
+        {});
 }
 
 } // namespace kavio::print

@@ -31,7 +31,8 @@ void Entete(platform::Canvas &canvas, const platform::PrintScale &scale, const P
 // The letterhead of the ALD form, with the patient's name, its title and its two rules.
 void Entete100(platform::Canvas &canvas, const platform::PrintScale &scale, const PrescriptionDocument &doc);
 
-// One page each; a duplicate carries its mark.
+// One job each; a body longer than a page goes on over the next pages, each carrying the
+// patient's name (and a duplicate's mark), the foot on the last one.
 void drawPrescription(platform::Canvas &canvas, const platform::PrintScale &scale, const PrescriptionDocument &doc,
                       bool duplicate);
 void drawAldForm(platform::Canvas &canvas, const platform::PrintScale &scale, const PrescriptionDocument &doc,
@@ -43,9 +44,9 @@ void drawExamReport(platform::Canvas &canvas, const platform::PrintScale &scale,
 enum class PrescriptionKind { Prescription, Ald, Certificate, ExamReport };
 // The y of body line `index` (counted from 0).
 int bodyLineY(const platform::PrintScale &scale, PrescriptionKind kind, int index);
-// True when the body's last line would run into the foot of the page (the renewal line of the
-// prescription and the ALD form, the closing lines of the certificate, the page's foot for the
-// report).
-bool bodyOverflows(const platform::PrintScale &scale, PrescriptionKind kind, int lineCount);
+// How many body lines a page holds above its foot (the renewal line of the prescription and the
+// ALD form, the closing lines of the certificate, the page's foot for the report); 0 when the
+// scales leave no room to count on, and the whole body then stands on one page.
+int bodyLinesPerPage(const platform::PrintScale &scale, PrescriptionKind kind);
 
 } // namespace kavio::print

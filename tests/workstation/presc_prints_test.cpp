@@ -1,4 +1,5 @@
 // The prescription window's four documents on the recording canvas.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/printing/recordingcanvas.h"
@@ -198,15 +199,103 @@ TEST(CertificateAndReport, HeadingsBodyAndFoot)
     EXPECT_NE(noAga.find(QStringLiteral("OPHTALMOLOGISTE")), nullptr);
 }
 
-TEST(PrescriptionPrint, ABodyLongerThanThePageIsTold)
+// The items of each page of a recorded document.
+QList<QList<CanvasItem>> pagesOf(const FixedWidthCanvas &c)
 {
-    // At 100 %: lines from 1400 every 60, the renewal line at 3500 - 400 = 3100: 28 lines fit.
-    EXPECT_FALSE(bodyOverflows(scale(100, 100), PrescriptionKind::Prescription, 28));
-    EXPECT_TRUE(bodyOverflows(scale(100, 100), PrescriptionKind::Prescription, 29));
-    EXPECT_FALSE(bodyOverflows(scale(100, 100), PrescriptionKind::Prescription, 0));
-    // The certificate's closing lines stand at 3550 - 400; lines from 1600 every 70.
-    EXPECT_FALSE(bodyOverflows(scale(100, 100), PrescriptionKind::Certificate, 22));
-    EXPECT_TRUE(bodyOverflows(scale(100, 100), PrescriptionKind::Certificate, 23));
-    EXPECT_EQ(bodyLineY(scale(100, 115), PrescriptionKind::Ald, 3), 1609 + 3 * 68);
+    QList<QList<CanvasItem>> pages(1);
+    for (const CanvasItem &item : c.items) {
+        if (item.kind == CanvasItem::NewPage)
+            pages.append(QList<CanvasItem>());
+        else
+            pages.last() << item;
+    }
+    return pages;
 }
 
+const CanvasItem *findIn(const QList<CanvasItem> &page, const QString &text)
+{
+    for (const CanvasItem &item : page)
+        if (item.kind == CanvasItem::Text && item.text == text)
+            return &item;
+    return nullptr;
+}
+
+TEST(EveryDocument, ABodyLongerThanAPageGoesOnOverTheNextWithTheNameAndTheSameMargins)
+{
+    PrescriptionDocument long30 = doc();
+    long30.body.clear();
+    for (int i = 1; i <= 30; ++i)
+        long30.body << QStringLiteral("ligne %1").arg(i);
+    const QString dupMark = QStringLiteral("Duplicata ne permettant pas la délivrance");
+    const QString certFoot = QStringLiteral("pour faire valoir ce que de droit.");
+    // Margins 150 / 100 / 100 at 100 %: the body's foot is 400 above its design place.
+    struct Case {
+        const char *name;
+        std::function<void(FixedWidthCanvas &, const PrescriptionDocument &)> draw;
+        int y0, step, perPage;
+        QString mark;  // on every page
+        QString foot;  // on the last page only
+    } cases[] = {
+        {"prescription", [](auto &c, auto &d) { drawPrescription(c, scale(100, 100), d, false); }, 1400, 60, 28,
+         QString(), QStringLiteral("Ordonnance à renouveler: 2 fois")},
+        {"duplicate", [](auto &c, auto &d) { drawPrescription(c, scale(100, 100), d, true); }, 1400, 60, 28, dupMark,
+         kAgaMention},
+        {"ALD", [](auto &c, auto &d) { drawAldForm(c, scale(100, 100), d, false); }, 1400, 60, 28, QString(),
+         QStringLiteral("Ordonnance à renouveler: 2 fois")},
+        {"ALD duplicate", [](auto &c, auto &d) { drawAldForm(c, scale(100, 100), d, true); }, 1400, 60, 28,
+         QStringLiteral("DUPLICATA"), kAgaMention},
+        {"certificate", [](auto &c, auto &d) { drawCertificate(c, scale(100, 100), d); }, 1600, 70, 22, QString(),
+         certFoot},
+        {"report", [](auto &c, auto &d) { drawExamReport(c, scale(100, 100), d); }, 1600, 70, 24, QString(),
+         QString()},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        FixedWidthCanvas c;
+        k.draw(c, long30);
+        const QList<QList<CanvasItem>> pages = pagesOf(c);
+        ASSERT_EQ(pages.size(), 2);
+        // Every line once, where its page puts it: the second page starts again at the body's top,
+        // at the same left margin.
+        for (int i = 0; i < 30; ++i) {
+            const QString line = long30.body[i];
+            EXPECT_EQ(c.texts().count(line), 1) << line.toStdString();
+            const int page = i < k.perPage ? 0 : 1;
+            const int row = i - page * k.perPage;
+            const CanvasItem *item = findIn(pages[page], line);
+            ASSERT_NE(item, nullptr) << line.toStdString();
+            EXPECT_EQ(item->at, QPoint(200 + 150, k.y0 + row * k.step)) << line.toStdString();
+            EXPECT_EQ(item->font.size, 12);
+            EXPECT_EQ(item->font.style, 0);
+        }
+        // The second page: the patient's name, no letterhead.
+        const CanvasItem *name = findIn(pages[1], "DUPONT Marie");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->at, QPoint(1250, 1000));
+        EXPECT_EQ(name->font.style, kHeading);
+        EXPECT_EQ(name->font.name, QStringLiteral("Times New Roman"));
+        EXPECT_NE(findIn(pages[0], "OPHTALMOLOGISTE"), nullptr);
+        EXPECT_EQ(findIn(pages[1], "OPHTALMOLOGISTE"), nullptr);
+        if (!k.mark.isEmpty()) {
+            EXPECT_NE(findIn(pages[0], k.mark), nullptr);
+            EXPECT_NE(findIn(pages[1], k.mark), nullptr);
+        }
+        if (!k.foot.isEmpty()) {
+            EXPECT_EQ(findIn(pages[0], k.foot), nullptr);
+            EXPECT_NE(findIn(pages[1], k.foot), nullptr);
+        }
+
+        // A body that just fits stays on one page.
+        PrescriptionDocument fits = long30;
+        fits.body = long30.body.mid(0, k.perPage);
+        FixedWidthCanvas one;
+        k.draw(one, fits);
+        EXPECT_EQ(pagesOf(one).size(), 1);
+    }
+
+    // Scales too small to give the body a step (the defaults of 1 %): everything on one page.
+    FixedWidthCanvas tiny;
+    drawPrescription(tiny, PrintScale(1, 1), long30, false);
+    EXPECT_EQ(pagesOf(tiny).size(), 1);
+    EXPECT_EQ(bodyLineY(scale(100, 115), PrescriptionKind::Ald, 3), 1609 + 3 * 68);
+}

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QRadioButton>
@@ -404,6 +406,84 @@ TEST_F(Prescription, AFailedPrintRecordsNothingAndAFailedDuplicateKeepsTheOrigin
     EXPECT_EQ(m_dialogs.errors().size(), 1);
     EXPECT_EQ(archive(), "Xalatan\r\n");
     EXPECT_TRUE(p->StatusBar1->panelText(2).isEmpty());
+}
+
+// Seven drugs: 29 lines, one more than a page of the prescription holds at the usual settings.
+QStringList sevenDrugs()
+{
+    QStringList lines;
+    for (int d = 1; d <= 7; ++d)
+        lines << QStringLiteral("Collyre %1: 1 flacon").arg(d)
+              << QStringLiteral("1 gtte le soir pendant 1 mois (%1)").arg(d) << QStringLiteral("Oeil Droit-Gauche %1").arg(d)
+              << QString();
+    lines << QStringLiteral("Ne pas renouveler");
+    return lines;
+}
+
+TEST_F(Prescription, ALongPrescriptionGoesOnOverASecondPageWithoutAQuestion)
+{
+    open();
+    memo(sevenDrugs().join('\n'));
+    ASSERT_EQ(p->lines(), sevenDrugs());
+    QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    ASSERT_EQ(jobTitles(), QStringList({"Ordonnance", "Ordonnance (duplicata)"}));
+    for (const platform::RecordedJob &job : platform::Printer::recordedJobs()) {
+        SCOPED_TRACE(job.title.toStdString());
+        EXPECT_EQ(std::count_if(job.items.begin(), job.items.end(),
+                                [](const platform::CanvasItem &i) { return i.kind == platform::CanvasItem::NewPage; }),
+                  1);
+        EXPECT_EQ(job.texts().count("MARTIN Paul"), 2); // on each page
+        EXPECT_EQ(job.texts().count("Ne pas renouveler"), 1);
+    }
+    EXPECT_EQ(archive(), sevenDrugs().join("\r\n") + "\r\n");
+
+    // The certificate and the report go on the same way.
+    platform::Printer::recordedJobs().clear();
+    QTest::mouseClick(p->findChild<QToolButton *>("SpeedButton3"), Qt::LeftButton);
+    QTest::mouseClick(p->findChild<QToolButton *>("IEButton10"), Qt::LeftButton);
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    ASSERT_EQ(jobTitles(), QStringList({"Certificat", "Compte rendu"}));
+    for (const platform::RecordedJob &job : platform::Printer::recordedJobs())
+        EXPECT_EQ(job.texts().count("Collyre 7: 1 flacon"), 1) << job.title.toStdString();
+}
+
+TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
+{
+    if (!platform::printer().isPdf())
+        GTEST_SKIP() << "a printer of the system is the current printer";
+    open();
+    platform::Printer::setRecording(false);
+    platform::printer().setPdfFolder(m_letters.filePath("pdf"));
+    ASSERT_TRUE(QDir().mkpath(m_letters.filePath("pdf")));
+    p->dupobl->setChecked(false);
+    memo(sevenDrugs().join('\n'));
+    QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    const QString pdf = platform::printer().lastOutputFile();
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+
+    auto run = [](const QString &program, const QStringList &args) {
+        QProcess process;
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << program.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    EXPECT_TRUE(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\\n")));
+    const QStringList pages = run("pdftotext", {"-enc", "UTF-8", pdf, "-"}).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    QStringList printed;
+    for (const QString &line : pages.join('\n').split('\n'))
+        printed << line.trimmed();
+    for (const QString &line : sevenDrugs()) {
+        if (!line.isEmpty())
+            EXPECT_EQ(printed.count(line), 1) << line.toStdString();
+    }
+    EXPECT_TRUE(pages[0].contains("MARTIN Paul"));
+    EXPECT_TRUE(pages[1].contains("MARTIN Paul"));
+    EXPECT_TRUE(pages[0].contains("Collyre 1: 1 flacon"));
+    EXPECT_TRUE(pages[1].contains("Ne pas renouveler"));
 }
 
 TEST_F(Prescription, CertificateAndReportWithTheReportsFile)
