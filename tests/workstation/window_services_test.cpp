@@ -581,3 +581,68 @@ TEST_F(ServicesOnTheMainWindow, EachCommandRunsItsServiceAfterItsClick)
 }
 
 } // namespace
+
+// The click the build puts beside the programs: a PCM wave whose header matches its samples.
+TEST(ShippedClick, IsAPcmWaveFileOfAFewMilliseconds)
+{
+    QFile wav(QStringLiteral(KAVIO_BUILD_PROGRAM_FOLDER "/clic.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << wav.fileName().toStdString();
+    const QByteArray data = wav.readAll();
+    ASSERT_GE(data.size(), 44);
+    auto u16 = [&](int at) { return quint16(quint8(data[at]) | quint8(data[at + 1]) << 8); };
+    auto u32 = [&](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    EXPECT_EQ(data.mid(0, 4), "RIFF");
+    EXPECT_EQ(u32(4), quint32(data.size() - 8));
+    EXPECT_EQ(data.mid(8, 4), "WAVE");
+    EXPECT_EQ(data.mid(12, 4), "fmt ");
+    EXPECT_EQ(u32(16), 16u);
+    EXPECT_EQ(u16(20), 1); // PCM
+    const int channels = u16(22), bits = u16(34);
+    const quint32 rate = u32(24);
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(bits, 16);
+    EXPECT_EQ(u32(28), rate * channels * bits / 8);
+    EXPECT_EQ(u16(32), channels * bits / 8);
+    EXPECT_EQ(data.mid(36, 4), "data");
+    const quint32 bytes = u32(40);
+    EXPECT_EQ(bytes, quint32(data.size() - 44));
+    const double seconds = double(bytes) / (rate * channels * bits / 8);
+    EXPECT_GT(seconds, 0.005);
+    EXPECT_LT(seconds, 0.2);
+    // Not silence.
+    int loudest = 0;
+    for (int at = 44; at + 1 < data.size(); at += 2)
+        loudest = std::max(loudest, std::abs(int(qint16(u16(at)))));
+    EXPECT_GT(loudest, 8000);
+}
+
+TEST_F(ServicesOnTheMainWindow, TheShippedClickIsSwitchedOffAndOnByTheMenu)
+{
+    QFile::remove(file("clic.wav"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KAVIO_BUILD_PROGRAM_FOLDER "/clic.wav"), file("clic.wav")));
+    QFile shipped(file("clic.wav"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray sound = shipped.readAll();
+    shipped.close();
+    platform::setSoundRecording(true);
+    m_ws = std::make_unique<kavio::Workstation>();
+    m_ws->create();
+    k = m_ws->mainWindow();
+    QAction *off = item(QStringLiteral("&Désactiver le clic sonore"));
+    ASSERT_NE(off, nullptr);
+    off->trigger();
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file("clic.wav")));
+    EXPECT_EQ(k->Activerleclicsonore1->text(), QStringLiteral("&Activer le clic sonore"));
+    k->Activerleclicsonore1->trigger();
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file("clic1.wav")));
+    EXPECT_EQ(k->Activerleclicsonore1->text(), QStringLiteral("&Désactiver le clic sonore"));
+    QFile back(file("clic.wav"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), sound);
+    writeFile(file("calendrier"), "#!/bin/sh\n");
+    platform::soundRecords().clear();
+    k->upperButtons[7]->click(); // "Agenda"
+    EXPECT_EQ(platform::soundRecords(), QStringList{file("clic.wav")});
+}
