@@ -1,12 +1,15 @@
-# make run  : installs what is missing, builds, creates the practice databases on first use, starts kavio_2000
-# make test : installs what is missing, builds, runs every test headless
+# make run  : installs what is missing, builds the programs, creates the practice databases on first use, starts kavio_2000
+# make test : installs what is missing, builds everything (tests and benchmarks too), runs every test headless
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 PROGRAMS = $(BUILD)/bin
+# What `make run` needs: the five programs; their help pages, the click sound and their
+# alternative names come with them.
+PROGRAM_TARGETS = kavio_2000 calendrier Kavio_secretariat statistiques kavio_install
 
-.PHONY: run test deps build clean
+.PHONY: run test deps configure programs build clean
 
-run: build
+run: programs
 	$(PROGRAMS)/kavio_install --if-absent
 	cd $(PROGRAMS) && ./kavio_2000
 
@@ -16,8 +19,13 @@ test: build
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:
