@@ -1,77 +1,67 @@
 #!/usr/bin/env bash
-# Takes the picture of the main window shown in the README, on a virtual X display (Xvfb), with a
-# throw-away practice in a temporary home folder. The program is driven with the keyboard
-# (xdotool) as a user would: the start-up lock is passed without choosing a password, then one
-# patient file is made with "Nouveau (F8)", typed in and validated. The practice's clinical
-# tables already hold that patient's notes (file number 1, the first number of a new practice),
-# so that the middle region and the history lamps show them.
+# Takes the picture of the main window shown in the README on a virtual X display, with a
+# throw-away practice in a temporary home folder (the smoke tests' harness). Everything shown is
+# typed with real keys through the program's own windows, as a doctor would: the start-up
+# password, one new patient file ("Nouveau (F8)", its identity, "Valider"), then that patient's
+# consultation (date question "Oui", the visit typed in, the window closed with its menu).
 #   docs/screenshot.sh [build folder] [picture]
 set -euo pipefail
 command -v xdotool >/dev/null || { echo "xdotool is needed (tools/install-deps.sh)" >&2; exit 1; }
-source "$(dirname "$0")/../tools/throwaway-practice.sh" "${1:-}"
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(realpath "${1:-$ROOT/build}")
 OUT=$(realpath -m "${2:-$ROOT/docs/main-window.png}")
-python3 - "$WORK/.local/share/kavio/kavio.sqlite" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-notes = {
-    "CONSULT": {"Consultation": "06/03/2026 : baisse de vision OG depuis 2 mois\r\nFO : drusen maculaires OG\r\n"
-                                "Conduite : OCT maculaire, contrôle dans 3 mois"},
-    "ACUITE": {"Avodtgche": "06/03/2026 : OD 10/10 P2  OG 7/10 P3\r\n12/09/2025 : OD 10/10 P2  OG 9/10 P2"},
-    "LENTILLE": {"Lentilles": "Lentilles souples mensuelles\r\nOD -2,50  OG -2,75  R 8,60  D 14,20"},
-    "VERRES": {"Antécédents verres": "06/03/2026 : OD -2,25 (-0,50 à 90°)  OG -2,50\r\nAdd +2,25 verres progressifs"},
-    "ANTE": {"Antécédents médicaux": "HTA traitée", "Antécédents ophtalmo": ""},
-}
-for table, fields in notes.items():
-    names = ["N°Dossier", "Nomprénom", "_key_N°Dossier"] + list(fields)
-    values = [1.0, "MARTIN Paul", 1.0] + list(fields.values())
-    db.execute('INSERT INTO "%s" (%s) VALUES (%s)' % (table, ", ".join('"%s"' % n for n in names),
-                                                       ", ".join("?" * len(names))), values)
-db.commit()
-PY
-xvfb-run -a -s "-screen 0 1024x640x24" bash -c '
-  set -u
-  cd "$1/bin" && ./kavio_2000 2>/dev/null &
-  pid=$!
-  trap "kill $pid 2>/dev/null" EXIT
-  find_window() { # waits for a window whose title matches
-    for _ in $(seq 100); do
-      w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)
-      [ -n "$w" ] && { echo "$w"; return 0; }
-      sleep 0.1
-    done
-    return 1
-  }
-  keys() { for k in "$@"; do xdotool key --clearmodifiers "$k"; sleep 0.25; done; }
-  text() { xdotool type --delay 30 "$1"; sleep 0.2; }
-  # The start-up lock of a new practice: no password chosen (both fields empty, then OK).
-  lock=$(find_window "^Kavio 2012$")
-  xdotool windowfocus --sync "$lock" 2>/dev/null || true
-  sleep 0.5
-  keys Return Return space
-  main=$(find_window "^Kavio 2012 - Cabinet")
-  xdotool windowfocus --sync "$main" 2>/dev/null || true
-  sleep 1
-  # "Nouveau (F8)", Yes; then the identity in tab order.
-  keys F8; sleep 0.5; keys Return; sleep 0.5
-  text martin; keys Return
-  text paul; keys Return
-  text 12; keys Return
-  text 3; keys Return
-  text 1950; keys Return
-  text "12 rue des Lilas"; keys Return
-  text "75011 Paris"; keys Tab
-  text 0145678901; keys Return
-  text Professeur; keys Return
-  text "dr bernard"; keys Return
-  text 150037512345612; keys Return
-  keys space
-  # "&Valider" (F10) and its message; then the sex, validated again.
-  keys F10; sleep 0.5; keys Return; sleep 0.5
-  keys space F10; sleep 0.5; keys Return; sleep 0.5
-  # "Chercher (F7)" left with Escape: the status bar counts the new file.
-  keys F7; sleep 0.5; keys Escape
-  xdotool mousemove 1000 620
-  sleep 1.5
-  import -window "$main" "$2"
-' _ "$BUILD" "$OUT"
+source "$ROOT/tests/smoke/smoke-lib.sh" "$BUILD/bin"
+
+MAIN="^Kavio 2012 - Cabinet"
+field() { xdotool type --delay 20 "$1"; xdotool key "${2:-Return}"; }
+stored() { sql kavio "$@"; }
+# Waits until the patient file's row holds a value.
+file_holds() { [ "$(stored "SELECT count(*) FROM \"donnees\" WHERE \"Nom\" = 'MARTIN' AND $1")" = 1 ]; }
+
+start kavio_2000
+password "^Kavio 2012$" choose
+window "$MAIN"
+take_focus "$MAIN"
+
+# A new file: "Nouveau (F8)", "Oui", then the identity in the order of the fields.
+xdotool key F8
+answer "^Kavio 2012$" Return
+take_focus "$MAIN"
+field martin; field paul; field 12; field 3; field 1950
+field "12 rue des Lilas"; field "75011 Paris" Tab # the address takes two lines
+field 0145678901; field Professeur; field "dr bernard"; field 150037512345612
+xdotool key space # "R G"
+# "Valider" (F10) and its message "Enregistrement Validé"; then the sex, validated again.
+xdotool key F10
+answer "^Kavio 2007$" Return
+take_focus "$MAIN"
+xdotool key space F10
+answer "^Kavio 2007$" Return
+wait_for "the new file stored" file_holds "\"Prénom\" = 'Paul'"
+
+# The consultation: "Menu Principal > Consultation", the date question "Oui", the visit typed.
+take_focus "$MAIN"
+xdotool key alt+m o Return # "o" is also "Ouvrir une nouvelle fenêtre": it only chooses
+window "^Consultation$"
+answer "^Kavio 2006$" Return
+take_focus "^Consultation$"
+xdotool key ctrl+End
+for line in "baisse de vision OG depuis 2 mois" "FO : drusen maculaires OG" \
+            "Conduite : OCT maculaire, contrôle dans 3 mois"; do
+  field "$line"
+done
+consultation() { stored 'SELECT "Consultation" FROM "CONSULT" WHERE "N°Dossier" = 1'; }
+consultation_holds() { consultation | grep -q "contrôle dans 3 mois"; }
+# Closed with "Quitter" of its menu: what was typed is stored, the main window shows it.
+xdotool key alt+m q
+gone "^Consultation$"
+wait_for "the consultation stored" consultation_holds
+take_focus "$MAIN"
+# "Chercher (F7)" left with Escape: the status bar counts the new file.
+xdotool key F7
+answer "^Rechercher" Escape
+window_id "$MAIN"
+xdotool mousemove 1020 760
+sleep 1 # the last painting
+import -window "$WINDOW" "$OUT"
 echo "$OUT"
