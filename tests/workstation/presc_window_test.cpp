@@ -423,7 +423,15 @@ QStringList sevenDrugs()
 TEST_F(Prescription, ALongPrescriptionGoesOnOverASecondPageWithoutAQuestion)
 {
     open();
-    memo(sevenDrugs().join('\n'));
+    // Typed into the prescription as the doctor types it.
+    p->ordonnance->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == p->ordonnance; }));
+    const QStringList typed = sevenDrugs();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), typed[i]);
+    }
     ASSERT_EQ(p->lines(), sevenDrugs());
     QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
     EXPECT_TRUE(m_dialogs.shown.isEmpty());
