@@ -105,8 +105,7 @@ protected:
 
 TEST_F(AgendaPrint, PrintsTheDayPageOnOneLandscapePageWithoutADialog)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     open();
     ASSERT_EQ(w->slotEdits[0]->text(), QStringLiteral("DUPONT Marie"));
     TControlPrintJob *job = w->dayPagePrint->ControlPrintJob1;
@@ -155,8 +154,7 @@ TEST_F(AgendaPrint, PrintsTheDayPageOnOneLandscapePageWithoutADialog)
 
 TEST_F(AgendaPrint, AFailedPrintIsReportedAndTheControlsComeBack)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     open();
     // A folder that cannot be made: the document cannot start.
     QFile blocker(QDir(pdfDir.path()).filePath(QStringLiteral("fichier")));
@@ -177,8 +175,7 @@ TEST_F(AgendaPrint, AFailedPrintIsReportedAndTheControlsComeBack)
 
 TEST_F(AgendaPrint, PreviewShowsTheDayPageInAModalWindowAndItsButtonsWork)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     open();
     bool checked = false;
     QTimer::singleShot(0, [&] {
