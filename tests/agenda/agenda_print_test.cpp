@@ -210,3 +210,29 @@ TEST_F(AgendaPrint, PreviewShowsTheDayPageInAModalWindowAndItsButtonsWork)
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.value(0).kind, QStringLiteral("printerSetup"));
 }
+
+TEST_F(AgendaPrint, OnAQueueThePageCountsAsPrintedOnlyWhenTheQueueTookIt)
+{
+    KAVIO_REQUIRE_CUPS();
+    testing_kavio::TestQueue queue;
+    queue.beTheProgramsPrinter();
+    open();
+    int ended = 0;
+    w->dayPagePrint->ControlPrintJob1->OnEndPrint = [&](TCustomPrintJob *) { ++ended; };
+    for (const auto &refusal : testing_kavio::queueRefusals()) {
+        SCOPED_TRACE(refusal.what);
+        (queue.*refusal.make)();
+        dialogs.clear();
+        w->Imprimer1->trigger();
+        EXPECT_EQ(dialogs.errors(), QStringList({refusal.error.arg(queue.name())}));
+        EXPECT_EQ(ended, 0);
+        EXPECT_TRUE(allShown());
+        (queue.*refusal.undo)();
+    }
+    EXPECT_EQ(queue.jobs(), 0);
+    dialogs.clear();
+    w->Imprimer1->trigger();
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(" | ").toStdString();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(queue.jobs(), 1);
+}
