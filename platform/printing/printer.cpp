@@ -6,8 +6,13 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cups/cups.h>
+#include <vector>
 
 #include "../dialogs.h"
 #include "../environment.h"
@@ -18,7 +23,24 @@ namespace platform {
 
 namespace {
 bool g_recording = false;
+Printer *g_instance = nullptr;
+
+// The print engine's CUPS options chosen in the print dialog (name, value, name, value...).
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// A queue name and its instance ("name/instance").
+struct QueueName {
+    QByteArray name;
+    QByteArray instance;
+};
+QueueName queueName(const QString &printer)
+{
+    const qsizetype slash = printer.indexOf(u'/');
+    if (slash < 0)
+        return {printer.toLocal8Bit(), {}};
+    return {printer.left(slash).toLocal8Bit(), printer.mid(slash + 1).toLocal8Bit()};
 }
+} // namespace
 
 QStringList RecordedJob::texts() const
 {
@@ -39,9 +61,24 @@ Printer::Printer() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResoluti
 {
     // Without a printer of the system, Qt chooses PDF output.
     applyLayout();
+    g_instance = this;
 }
 
-Printer::~Printer() = default;
+Printer::~Printer()
+{
+    g_instance = nullptr;
+}
+
+void Printer::useCupsServer(const QString &server)
+{
+    qputenv("CUPS_SERVER", server.toLocal8Bit());
+    cupsSetServer(server.toLocal8Bit().constData());
+    if (g_instance && !g_instance->m_canvas) {
+        g_instance->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        g_instance->m_chosenFile.clear();
+        g_instance->applyLayout();
+    }
+}
 
 void Printer::applyLayout()
 {
@@ -142,7 +179,18 @@ Canvas &Printer::beginDoc(const QString &title)
         return *m_canvas;
     }
     m_printer->setDocName(title);
-    if (isPdf()) {
+    if (!isPdf()) {
+        checkQueue();
+        // Drawn into a file of its own (a name without ".pdf" keeps the printer's format and
+        // layout), which endDoc hands to the queue.
+        m_jobFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("kavio-impression-XXXXXX.job")));
+        if (!m_jobFile->open()) {
+            m_jobFile.reset();
+            throw Error(QStringLiteral("L'impression n'a pas pu commencer sur l'imprimante %1").arg(printerName()));
+        }
+        m_jobFile->close();
+        m_printer->setOutputFileName(m_jobFile->fileName());
+    } else {
         const QString file = m_chosenFile.isEmpty() ? nextPdfFile(title) : m_chosenFile;
         const QString folder = QFileInfo(file).absolutePath();
         if (!QFileInfo::exists(folder) && QDir().mkpath(folder)) // a folder of its own: the owner's only
@@ -153,8 +201,11 @@ Canvas &Printer::beginDoc(const QString &title)
     }
     m_printer->setResolution(m_resolution);
     auto canvas = std::make_unique<PainterCanvas>(m_printer.get(), m_resolution, page);
-    if (!canvas->isActive())
+    if (!canvas->isActive()) {
+        canvas.reset();
+        dropJobFile();
         throw Error(QStringLiteral("L'impression n'a pas pu commencer sur l'imprimante %1").arg(printerName()));
+    }
     m_canvas = std::move(canvas);
     return *m_canvas;
 }
@@ -183,9 +234,12 @@ void Printer::endDoc()
     if (auto *painter = dynamic_cast<PainterCanvas *>(m_canvas.get()))
         painter->end();
     m_canvas.reset();
+    auto dropFile = qScopeGuard([this] { dropJobFile(); });
     if (m_printer->printerState() == QPrinter::Error)
         throw Error(QStringLiteral("L'imprimante %1 est en erreur : le document n'a pas été imprimé").arg(printerName()));
-    if (isPdf()) {
+    if (m_jobFile) {
+        submitJob();
+    } else if (isPdf()) {
         const QFileInfo written(m_lastOutput);
         if (!written.exists() || written.size() == 0)
             throw Error(QStringLiteral("Le fichier %1 n'a pas pu être écrit").arg(QDir::toNativeSeparators(m_lastOutput)));
@@ -199,6 +253,85 @@ void Printer::abort()
     if (!dynamic_cast<RecordingCanvas *>(m_canvas.get()))
         m_printer->abort();
     m_canvas.reset();
+    dropJobFile();
+}
+
+// Asks the queue, before anything is drawn, whether it takes jobs now.
+void Printer::checkQueue() const
+{
+    const QString name = printerName();
+    const QueueName queue = queueName(name);
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.name.constData(),
+                                         queue.instance.isEmpty() ? nullptr : queue.instance.constData());
+    if (!dest)
+        throw Error(QStringLiteral("L'imprimante %1 est introuvable ou le service d'impression ne répond pas : "
+                                   "le document n'a pas été imprimé")
+                        .arg(name));
+    const QByteArray accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const QByteArray state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    cupsFreeDests(1, dest);
+    if (accepting == "false")
+        throw Error(QStringLiteral("L'imprimante %1 refuse les impressions : le document n'a pas été imprimé").arg(name));
+    if (state == QByteArray::number(IPP_PSTATE_STOPPED))
+        throw Error(QStringLiteral("L'imprimante %1 est arrêtée : le document n'a pas été imprimé").arg(name));
+}
+
+// Hands the drawn document to the queue with the choices of the print dialog, as Qt would, and
+// checks that the spooler created the job.
+void Printer::submitJob()
+{
+    if (QFileInfo(m_jobFile->fileName()).size() == 0)
+        throw Error(QStringLiteral("L'imprimante %1 est en erreur : le document n'a pas été imprimé").arg(printerName()));
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    const QPageLayout layout = m_printer->pageLayout();
+    options.emplace_back("media", layout.pageSize().key().toLocal8Bit());
+    const int copies = m_printer->copyCount();
+    if (copies > 1) {
+        options.emplace_back("copies", QByteArray::number(copies));
+        if (m_printer->collateCopies())
+            options.emplace_back("Collate", "True");
+    }
+    switch (m_printer->duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", layout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
+                                                                                   : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (layout.orientation() == QPageLayout::Landscape)
+        options.emplace_back("landscape", "");
+    const QStringList chosen = m_printer->printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        options.emplace_back(chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit());
+    std::vector<cups_option_t> cupsOptions;
+    for (auto &option : options)
+        cupsOptions.push_back({option.first.data(), option.second.data()});
+
+    const QString name = printerName();
+    const QueueName queue = queueName(name);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.name.constData(),
+                                   QFile::encodeName(m_jobFile->fileName()).constData(), m_title.toUtf8().constData(),
+                                   int(cupsOptions.size()), cupsOptions.data());
+    if (job <= 0)
+        throw Error(QStringLiteral("L'imprimante %1 n'a pas pris le document (%2) : il n'a pas été imprimé")
+                        .arg(name, QString::fromUtf8(cupsLastErrorString())));
+}
+
+// Forgets the file drawn for the queue; the printer's next documents go to the queue again.
+void Printer::dropJobFile()
+{
+    if (!m_jobFile)
+        return;
+    m_printer->setOutputFileName(QString());
+    m_jobFile.reset();
 }
 
 bool Printer::setup(QWidget *parent)

@@ -9,6 +9,7 @@
 #include "recordingcanvas.h"
 
 class QPrinter;
+class QTemporaryFile;
 class QWidget;
 
 namespace platform {
@@ -26,6 +27,10 @@ struct RecordedJob {
 // file. Every print and the printer set-up command share it. Its resolution and page layout are set
 // explicitly, so that a device unit means the same on every printer. Each printed document is its
 // own job: BeginDoc, drawing on the canvas, EndDoc.
+// On a system printer a document counts as printed only when the spooler took it: BeginDoc first
+// asks the queue whether it takes jobs (a queue that refuses them, is stopped or cannot be reached
+// throws before anything is drawn); the document is drawn into a file of its own and EndDoc hands
+// it to the queue itself, throwing unless the spooler answered with a new job.
 class Printer {
 public:
     static Printer &instance();
@@ -54,13 +59,14 @@ public:
     bool landscape() const;
     void setLandscape(bool landscape);
 
-    // Starts a document; throws platform::Error when the printer cannot start one.
+    // Starts a document; throws platform::Error when the printer cannot start one or its queue
+    // does not take jobs.
     Canvas &beginDoc(const QString &title = QString());
     Canvas &canvas();
     bool printing() const { return m_canvas != nullptr; }
     void newPage();
-    // Ends the document; throws platform::Error when the printer reports an error or the PDF file
-    // was not written.
+    // Ends the document; throws platform::Error when the printer reports an error, the spooler did
+    // not create the job, or the PDF file was not written.
     void endDoc();
     // Drops the document being drawn (nothing is printed).
     void abort();
@@ -79,6 +85,10 @@ public:
     static void setRecording(bool on);
     static bool recording();
     static QList<RecordedJob> &recordedJobs();
+    // Tests: the CUPS server (a local socket or a host) the program asks in place of the
+    // system's; the printer is chosen again from it: its default queue, or PDF files when it has
+    // none (an unreachable server has none).
+    static void useCupsServer(const QString &server);
 
 private:
     Printer();
@@ -86,6 +96,9 @@ private:
     bool runDialog(bool print, QWidget *parent);
     void takeChoices(bool wasPdf, const QString &outputBefore);
     QString nextPdfFile(const QString &title) const;
+    void checkQueue() const;
+    void submitJob();
+    void dropJobFile();
 
     std::unique_ptr<QPrinter> m_printer;
     int m_resolution = kDefaultResolution;
@@ -94,6 +107,7 @@ private:
     QString m_lastOutput;
     QString m_title;
     std::unique_ptr<Canvas> m_canvas;
+    std::unique_ptr<QTemporaryFile> m_jobFile; // the document drawn for the queue
 };
 
 // The program's printer.

@@ -105,8 +105,7 @@ protected:
 
 TEST_F(AgendaPrint, PrintsTheDayPageOnOneLandscapePageWithoutADialog)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     open();
     ASSERT_EQ(w->slotEdits[0]->text(), QStringLiteral("DUPONT Marie"));
     TControlPrintJob *job = w->dayPagePrint->ControlPrintJob1;
@@ -155,8 +154,7 @@ TEST_F(AgendaPrint, PrintsTheDayPageOnOneLandscapePageWithoutADialog)
 
 TEST_F(AgendaPrint, AFailedPrintIsReportedAndTheControlsComeBack)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     open();
     // A folder that cannot be made: the document cannot start.
     QFile blocker(QDir(pdfDir.path()).filePath(QStringLiteral("fichier")));
@@ -177,8 +175,7 @@ TEST_F(AgendaPrint, AFailedPrintIsReportedAndTheControlsComeBack)
 
 TEST_F(AgendaPrint, PreviewShowsTheDayPageInAModalWindowAndItsButtonsWork)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     open();
     bool checked = false;
     QTimer::singleShot(0, [&] {
@@ -212,4 +209,30 @@ TEST_F(AgendaPrint, PreviewShowsTheDayPageInAModalWindowAndItsButtonsWork)
     EXPECT_TRUE(allShown());
     EXPECT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.value(0).kind, QStringLiteral("printerSetup"));
+}
+
+TEST_F(AgendaPrint, OnAQueueThePageCountsAsPrintedOnlyWhenTheQueueTookIt)
+{
+    KAVIO_REQUIRE_CUPS();
+    testing_kavio::TestQueue queue;
+    queue.beTheProgramsPrinter();
+    open();
+    int ended = 0;
+    w->dayPagePrint->ControlPrintJob1->OnEndPrint = [&](TCustomPrintJob *) { ++ended; };
+    for (const auto &refusal : testing_kavio::queueRefusals()) {
+        SCOPED_TRACE(refusal.what);
+        (queue.*refusal.make)();
+        dialogs.clear();
+        w->Imprimer1->trigger();
+        EXPECT_EQ(dialogs.errors(), QStringList({refusal.error.arg(queue.name())}));
+        EXPECT_EQ(ended, 0);
+        EXPECT_TRUE(allShown());
+        (queue.*refusal.undo)();
+    }
+    EXPECT_EQ(queue.jobs(), 0);
+    dialogs.clear();
+    w->Imprimer1->trigger();
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(" | ").toStdString();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(queue.jobs(), 1);
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/printing/printer.h"
+#include "support/testsupport.h"
 
 using platform::CanvasItem;
 using platform::Printer;
@@ -25,11 +27,10 @@ TEST(Printer, ResolutionAndPageAreSetExplicitly)
     EXPECT_EQ(&p, &Printer::instance()); // one printer for the program
     EXPECT_EQ(p.resolution(), 300);
     EXPECT_EQ(p.qprinter().resolution(), 300);
-    if (p.isPdf()) {
-        // A4 without margins at 300 dpi.
-        EXPECT_NEAR(p.pageWidth(), 2480, 1);
-        EXPECT_NEAR(p.pageHeight(), 3508, 1);
-    }
+    // A4 without margins at 300 dpi.
+    ASSERT_TRUE(p.isPdf());
+    EXPECT_NEAR(p.pageWidth(), 2480, 1);
+    EXPECT_NEAR(p.pageHeight(), 3508, 1);
 }
 
 TEST(Printer, RecordsEachDocumentWithItsTextsFontsAndLines)
@@ -96,8 +97,7 @@ TEST(Printer, TextIsSizedAndMeasuredAtThePrinterResolution)
 TEST(Printer, PrintsAPdfFileWhenTheSystemHasNoPrinter)
 {
     Printer &p = platform::printer();
-    if (!p.isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(p.isPdf());
     QTemporaryDir dir;
     p.setPdfFolder(dir.path());
     platform::Canvas &c = p.beginDoc(QStringLiteral("Compte rendu"));
@@ -115,8 +115,8 @@ TEST(Printer, PrintsAPdfFileWhenTheSystemHasNoPrinter)
     f.close();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    if (text.waitForFinished(10000) && text.exitCode() == 0)
-        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Acuité visuelle")));
+    ASSERT_TRUE(text.waitForFinished(10000) && text.exitCode() == 0);
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Acuité visuelle")));
     p.setPdfFolder(QString());
 }
 
@@ -130,4 +130,74 @@ TEST(Printer, SetUpGoesThroughTheDialogsAndKeepsTheResolution)
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("printerSetup"));
     EXPECT_EQ(platform::printer().qprinter().resolution(), 300);
+}
+
+// On a queue of the system, a document counts as printed only once the spooler created its job.
+class QueuePrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KAVIO_REQUIRE_CUPS();
+        queue = std::make_unique<testing_kavio::TestQueue>();
+        queue->beTheProgramsPrinter();
+    }
+    // One document of one line; the error it ends with, or an empty text when it was printed.
+    QString print()
+    {
+        try {
+            platform::printer().beginDoc(QStringLiteral("Verres")).textOut(300, 300, QStringLiteral("Oeil Droit"));
+            platform::printer().endDoc();
+            return QString();
+        } catch (const platform::Error &e) {
+            platform::printer().abort();
+            return e.message();
+        }
+    }
+    std::unique_ptr<testing_kavio::TestQueue> queue;
+};
+
+TEST_F(QueuePrint, EachDocumentTheQueueTakesIsAJobOfItsOwn)
+{
+    EXPECT_EQ(print(), QString());
+    EXPECT_EQ(print(), QString());
+    EXPECT_EQ(queue->jobs(), 2);
+    EXPECT_FALSE(platform::printer().isPdf());
+    EXPECT_TRUE(platform::printer().qprinter().outputFileName().isEmpty());
+}
+
+TEST_F(QueuePrint, AQueueThatTakesNoJobsIsToldBeforeTheDocumentIsDrawn)
+{
+    for (const auto &c : testing_kavio::queueRefusals()) {
+        SCOPED_TRACE(c.what);
+        ((*queue).*c.make)();
+        EXPECT_THROW(platform::printer().beginDoc(QStringLiteral("Verres")), platform::Error);
+        EXPECT_FALSE(platform::printer().printing());
+        EXPECT_EQ(print(), c.error.arg(queue->name()));
+        ((*queue).*c.undo)();
+    }
+    EXPECT_EQ(queue->jobs(), 0);
+    EXPECT_EQ(print(), QString()); // the queue takes jobs again: the next document goes
+    EXPECT_EQ(queue->jobs(), 1);
+
+    queue->remove();
+    EXPECT_TRUE(print().startsWith(QStringLiteral("L'imprimante %1 est introuvable").arg(queue->name())));
+}
+
+TEST_F(QueuePrint, ADocumentTheSpoolerRefusesAfterItWasDrawnIsNotPrinted)
+{
+    platform::Canvas &canvas = platform::printer().beginDoc(QStringLiteral("Ordonnance"));
+    canvas.textOut(300, 300, QStringLiteral("Xalatan"));
+    queue->rejectJobs(); // while the document is drawn
+    try {
+        platform::printer().endDoc();
+        ADD_FAILURE() << "the document was reported printed";
+    } catch (const platform::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("L'imprimante %1 n'a pas pris le document (").arg(queue->name())))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(platform::printer().printing());
+    EXPECT_EQ(queue->jobs(), 0);
+    queue->acceptJobs();
+    EXPECT_EQ(print(), QString());
+    EXPECT_EQ(queue->jobs(), 1);
 }

@@ -439,12 +439,15 @@ TEST(StoreErrorsSqlite, AFileThatIsNoDatabaseIsRefusedAndLeftAsItWas)
     store::Engine::instance().reset();
 }
 
-TEST_P(StoreErrors, ServerDatabaseWithoutTheTablesCreatesNothingOnOpen)
+// Server databases only.
+class ServerStoreErrors : public StoreErrors {};
+INSTANTIATE_TEST_SUITE_P(Engines, ServerStoreErrors, ::testing::Values(DbEngine::PostgreSQL),
+                         testing_kavio::engineParamName);
+
+TEST_P(ServerStoreErrors, ServerDatabaseWithoutTheTablesCreatesNothingOnOpen)
 {
     // A PostgreSQL database that exists but was never installed: the table is missing, and
     // opening it creates neither the schema nor the table.
-    if (GetParam() != DbEngine::PostgreSQL)
-        GTEST_SKIP() << "server databases only";
     KAVIO_REQUIRE_ENGINE(GetParam());
     testing_kavio::ScratchDatabase server;
     QTemporaryDir dir;
@@ -568,10 +571,13 @@ TEST_P(Installer, RefusesToOverwriteAndFillsTheCalendar)
     store::Engine::instance().reset();
 }
 
-TEST_P(Installer, ServerDatabaseHoldingOneTableIsRefusedWhole)
+// Server databases only.
+class ServerInstaller : public Installer {};
+INSTANTIATE_TEST_SUITE_P(Engines, ServerInstaller, ::testing::Values(DbEngine::PostgreSQL),
+                         testing_kavio::engineParamName);
+
+TEST_P(ServerInstaller, ServerDatabaseHoldingOneTableIsRefusedWhole)
 {
-    if (GetParam() != DbEngine::PostgreSQL)
-        GTEST_SKIP() << "server databases only";
     KAVIO_REQUIRE_ENGINE(GetParam());
     testing_kavio::ScratchDatabase server;
     server.exec(QStringLiteral("CREATE SCHEMA kavio"));

@@ -7,7 +7,8 @@
 # and is run as  NAME_smoke.sh PROGRAM_FOLDER ; it passes when it ends with status 0.
 #
 # Sourcing gives it a throw-away home folder (HOME and the XDG folders) with a practice made there
-# by kavio_install, and a display of its own (Xvfb -displayfd). Sets BIN, WORK, PIDS, DISPLAY.
+# by kavio_install, no printer (CUPS_SERVER names a server that does not exist) and a display of its
+# own (Xvfb -displayfd). Sets BIN, WORK, PIDS, DISPLAY.
 # Nothing waits on a fixed sleep alone: every step waits for a condition with a deadline.
 #
 # Programs:  start PROGRAM (its pid in STARTED; its output in $WORK/PROGRAM.log), stop PID,
@@ -54,6 +55,10 @@ unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_CACHE_HOME=$WORK/cache \
   XDG_RUNTIME_DIR=$WORK/run LC_ALL=C.UTF-8 LANG=C.UTF-8
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# No printer, whatever the machine's CUPS holds: the programs' CUPS client asks a server that does
+# not exist (a socket of the work folder), so prints are PDF files in ~/Documents/Kavio.
+unset LPDEST PRINTER
+export CUPS_SERVER=$WORK/no-cups.sock
 "$BIN/kavio_install" >/dev/null
 
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$WORK/display" 2>"$WORK/xvfb.log" &

@@ -4,6 +4,8 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/printing/printer.h"
 #include "platform/store/sortkey.h"
 
 namespace testing_kavio {
@@ -227,6 +230,119 @@ bool inChildOnEnglishSystem()
     return false;
 }
 
+// ---------------------------------------------------------------- print queues
+
+namespace {
+QString cupsServer()
+{
+    return qEnvironmentVariable("KAVIO_TEST_CUPS_SERVER");
+}
+
+// Runs one of CUPS's command-line tools against the tests' server; fails the test on an error.
+QString cupsTool(const QString &tool, QStringList arguments)
+{
+    arguments.prepend(cupsServer());
+    arguments.prepend(QStringLiteral("-h"));
+    QProcess p;
+    p.start(tool, arguments);
+    const bool ended = p.waitForFinished(30000);
+    const QString output = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        << tool.toStdString() << " " << arguments.join(u' ').toStdString() << ": "
+        << p.readAllStandardError().toStdString();
+    return output;
+}
+} // namespace
+
+bool TestQueue::available()
+{
+    return !cupsServer().isEmpty() && QFileInfo(cupsServer()).exists();
+}
+
+std::string TestQueue::skipReason()
+{
+    return "no CUPS server for the tests (tools/run-tests.sh starts one as root: tools/cups-test-server.sh)";
+}
+
+TestQueue::TestQueue()
+    : m_name(QStringLiteral("kaviotest%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)))
+{
+    if (!available())
+        return;
+    cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                         QStringLiteral("file:///dev/null"), QStringLiteral("-P"),
+                                         QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
+}
+
+TestQueue::~TestQueue()
+{
+    if (m_chosen)
+        useNoPrinter();
+    if (available() && !m_removed)
+        cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
+}
+
+void TestQueue::rejectJobs()
+{
+    cupsTool(QStringLiteral("cupsreject"), {m_name});
+}
+
+void TestQueue::acceptJobs()
+{
+    cupsTool(QStringLiteral("cupsaccept"), {m_name});
+}
+
+void TestQueue::stop()
+{
+    cupsTool(QStringLiteral("cupsdisable"), {m_name});
+}
+
+void TestQueue::start()
+{
+    cupsTool(QStringLiteral("cupsenable"), {m_name});
+}
+
+int TestQueue::jobs() const
+{
+    const QString listed = cupsTool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                                               QStringLiteral("-o"), m_name});
+    return int(listed.split(u'\n', Qt::SkipEmptyParts).size());
+}
+
+const QList<QueueRefusal> &queueRefusals()
+{
+    static const QList<QueueRefusal> refusals = {
+        {"rejecting jobs", &TestQueue::rejectJobs, &TestQueue::acceptJobs,
+         QStringLiteral("L'imprimante %1 refuse les impressions : le document n'a pas été imprimé")},
+        {"stopped", &TestQueue::stop, &TestQueue::start,
+         QStringLiteral("L'imprimante %1 est arrêtée : le document n'a pas été imprimé")},
+    };
+    return refusals;
+}
+
+void useNoPrinter()
+{
+    static QTemporaryDir folder;
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    platform::Printer::useCupsServer(folder.filePath(QStringLiteral("no-cups.sock")));
+}
+
+void TestQueue::remove()
+{
+    cupsTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
+    m_removed = true;
+}
+
+void TestQueue::beTheProgramsPrinter()
+{
+    m_chosen = true;
+    platform::Printer::useCupsServer(cupsServer());
+    platform::printer().qprinter().setPrinterName(m_name);
+    EXPECT_FALSE(platform::printer().isPdf());
+    EXPECT_EQ(platform::printer().printerName(), m_name);
+}
+
 QString helperPath(const QString &name)
 {
     const QByteArray dir = qgetenv("KAVIO_TEST_HELPERS");
@@ -240,6 +356,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    testing_kavio::useNoPrinter();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

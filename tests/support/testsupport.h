@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QObject>
@@ -102,6 +103,56 @@ private:
 // test with the child's output when the child failed, and returns false; in the child it returns
 // true and the test goes on there.
 bool inChildOnEnglishSystem();
+
+// No printer, whatever the machine has: the programs' CUPS client asks a server that does not
+// exist, a socket of the test run's own folder, and no default destination of the user's
+// environment counts; the program's printer then prints PDF files. Every test starts so (the
+// tests' main calls it); a test that needs a queue takes one of the tests' CUPS server.
+void useNoPrinter();
+
+// A print queue of its own on the tests' CUPS server (tools/run-tests.sh starts the server and
+// names its socket in KAVIO_TEST_CUPS_SERVER), made with lpadmin and removed at the end; what it
+// prints goes nowhere. Its state is changed with CUPS's own tools, as an administrator does.
+class TestQueue {
+public:
+    // Whether the tests have a CUPS server; the reason to skip when they have none.
+    static bool available();
+    static std::string skipReason();
+    TestQueue();
+    ~TestQueue();
+    TestQueue(const TestQueue &) = delete;
+    TestQueue &operator=(const TestQueue &) = delete;
+    QString name() const { return m_name; }
+    void rejectJobs(); // cupsreject
+    void acceptJobs(); // cupsaccept
+    void stop();       // cupsdisable
+    void start();      // cupsenable
+    void remove();     // lpadmin -x: the queue is gone
+    // The jobs the spooler created on the queue, pending or ended.
+    int jobs() const;
+    // The program's printer becomes this queue (its CUPS client asks the tests' server) until the
+    // queue object ends: the program has no printer again.
+    void beTheProgramsPrinter();
+
+private:
+    QString m_name;
+    bool m_chosen = false;
+    bool m_removed = false;
+};
+
+// The ways a queue takes no job, with the error the program shows (%1: the queue's name).
+struct QueueRefusal {
+    const char *what;
+    void (TestQueue::*make)();
+    void (TestQueue::*undo)();
+    QString error;
+};
+const QList<QueueRefusal> &queueRefusals();
+
+// In a test body or SetUp: skips the test when there is no CUPS server for the tests.
+#define KAVIO_REQUIRE_CUPS()                                                                              \
+    if (!::testing_kavio::TestQueue::available())                                                          \
+    GTEST_SKIP() << ::testing_kavio::TestQueue::skipReason()
 
 // Folder of the helper programs the tests start.
 QString helperPath(const QString &name);

@@ -7,10 +7,12 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include "clinical_window_fixture.h"
+#include "support/testsupport.h"
 #include "platform/printing/paintercanvas.h"
 #include "workstation/choicecontrols.h"
 #include "workstation/clinical_prints.h"
@@ -64,12 +66,11 @@ class CupsPrint : public ClinicalWindowTest {};
 
 TEST_F(CupsPrint, GlassesPrescriptionReachesTheDefaultQueue)
 {
-    const QString server = qEnvironmentVariable("KAVIO_TEST_CUPS_SERVER");
+    KAVIO_REQUIRE_CUPS();
     const QString out = qEnvironmentVariable("KAVIO_TEST_CUPS_OUT");
-    if (server.isEmpty() || out.isEmpty())
-        GTEST_SKIP() << "no CUPS server for the tests (tools/run-tests.sh starts one)";
-    // Before the program's printer exists: the system's printers are those of this server.
-    qputenv("CUPS_SERVER", server.toLocal8Bit());
+    // The system's printers are those of this server; its default is the program's printer.
+    platform::Printer::useCupsServer(qEnvironmentVariable("KAVIO_TEST_CUPS_SERVER"));
+    auto noPrinter = qScopeGuard([] { testing_kavio::useNoPrinter(); });
     platform::Printer::setRecording(false);
 
     platform::Printer &printer = platform::printer();

@@ -184,11 +184,40 @@ TEST_F(GlassesWindow, WithoutAConsultationRowOnlyTheGlassesMemoIsNoted)
     EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
 }
 
+TEST_F(GlassesWindow, AQueueThatTakesNoJobsIsReportedAndNothingIsNoted)
+{
+    KAVIO_REQUIRE_CUPS();
+    platform::Printer::setRecording(false);
+    testing_kavio::TestQueue queue;
+    queue.beTheProgramsPrinter();
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    open("12", "DUPONT Marie");
+    press(Command::StoredRight);
+    const QString glasses = stored("VERRES.DB", 12, "Antécédents verres");
+    for (const auto &refusal : testing_kavio::queueRefusals()) {
+        SCOPED_TRACE(refusal.what);
+        (queue.*refusal.make)();
+        dialogs.clear();
+        QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+        EXPECT_EQ(dialogs.errors(), QStringList({refusal.error.arg(queue.name())}));
+        EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres"), glasses);
+        EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "");
+        EXPECT_TRUE(window->Imprimeodt); // the prescription can be printed again
+        (queue.*refusal.undo)();
+    }
+    EXPECT_EQ(queue.jobs(), 0);
+    // Once the queue takes jobs, the same print goes and is noted.
+    dialogs.clear();
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(" | ").toStdString();
+    EXPECT_EQ(queue.jobs(), 1);
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
+}
+
 TEST_F(GlassesWindow, AFailedPrintIsReportedAndRecordsNothing)
 {
     platform::Printer::setRecording(false);
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     blockPdfFolder();
     setStored("CONSULT.DB", 12, "Consultation", QString());
     open("12", "DUPONT Marie");

@@ -104,11 +104,37 @@ TEST_F(LensWindow, PrintDrawsAndRecordsBothLensesAfterItsJob)
     EXPECT_EQ(window->pour->chosen(), "Prescription pour 3 mois");
 }
 
+TEST_F(LensWindow, AQueueThatTakesNoJobsIsReportedAndNothingIsNoted)
+{
+    KAVIO_REQUIRE_CUPS();
+    platform::Printer::setRecording(false);
+    testing_kavio::TestQueue queue;
+    queue.beTheProgramsPrinter();
+    setStored("LENTILLE.DB", 12, "Lentdroite", "Acuvue D:14");
+    setStored("CONSULT.DB", 12, "Consultation", "");
+    open("12", "DUPONT Marie");
+    for (const auto &refusal : testing_kavio::queueRefusals()) {
+        SCOPED_TRACE(refusal.what);
+        (queue.*refusal.make)();
+        dialogs.clear();
+        QTest::mouseClick(window->Impression, Qt::LeftButton);
+        EXPECT_EQ(dialogs.errors(), QStringList({refusal.error.arg(queue.name())}));
+        EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentilles"), "");
+        EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "");
+        (queue.*refusal.undo)();
+    }
+    EXPECT_EQ(queue.jobs(), 0);
+    dialogs.clear();
+    QTest::mouseClick(window->Impression, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(" | ").toStdString();
+    EXPECT_EQ(queue.jobs(), 1);
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "Lentilles Prescrites\r\n");
+}
+
 TEST_F(LensWindow, AFailedPrintRecordsNothing)
 {
     platform::Printer::setRecording(false);
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     blockPdfFolder();
     setStored("CONSULT.DB", 12, "Consultation", "");
     open("12", "DUPONT Marie");

@@ -364,11 +364,46 @@ TEST_F(Prescription, TheLongTermIllnessForm)
     EXPECT_TRUE(p->AldPatient);
 }
 
+TEST_F(Prescription, AQueueThatTakesNoJobsIsReportedAndTheLastPrescriptionStays)
+{
+    KAVIO_REQUIRE_CUPS();
+    addRow("ARCH.DB", {{kNo, 1.0}, {"Prescription", "Azopt\r\n"}});
+    open();
+    platform::Printer::setRecording(false);
+    testing_kavio::TestQueue queue;
+    queue.beTheProgramsPrinter();
+    memo("Xalatan");
+    p->arenouv->setItemIndex(2);
+    p->arenouvClick();
+    for (const auto &refusal : testing_kavio::queueRefusals()) {
+        SCOPED_TRACE(refusal.what);
+        (queue.*refusal.make)();
+        m_dialogs.clear();
+        m_dialogs.answer(mrYes); // replace the last prescription
+        p->findChild<QToolButton *>("BitBtn4")->click();
+        EXPECT_EQ(m_dialogs.errors(), QStringList({refusal.error.arg(queue.name())}));
+        EXPECT_EQ(archive(), "Azopt\r\n");
+        EXPECT_EQ(p->RenewalMention, QStringLiteral("Ordonnance à renouveler: 5 fois"));
+        // The exam report is not kept in the letters folder either.
+        m_dialogs.clear();
+        p->findChild<QToolButton *>("IEButton10")->click();
+        EXPECT_EQ(m_dialogs.errors(), QStringList({refusal.error.arg(queue.name())}));
+        EXPECT_TRUE(QDir(m_letters.path()).entryList({"1-*"}).isEmpty());
+        (queue.*refusal.undo)();
+    }
+    EXPECT_EQ(queue.jobs(), 0);
+    m_dialogs.clear();
+    m_dialogs.answer(mrYes);
+    p->findChild<QToolButton *>("BitBtn4")->click();
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(" | ").toStdString();
+    EXPECT_EQ(archive(), "Xalatan\r\n");
+    EXPECT_GE(queue.jobs(), 1); // and the duplicate when the practice asks for one
+}
+
 TEST_F(Prescription, AFailedPrintRecordsNothingAndAFailedDuplicateKeepsTheOriginal)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
     open();
+    ASSERT_TRUE(platform::printer().isPdf());
     platform::Printer::setRecording(false);
     QFile blocker(m_letters.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -41,8 +41,7 @@ class PdfPrints : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!platform::printer().isPdf())
-            GTEST_SKIP() << "a printer of the system is the current printer";
+        ASSERT_TRUE(platform::printer().isPdf());
         platform::printer().setPdfFolder(dir.path() + "/pdf");
         settings.letterhead.name = QStringLiteral("Docteur Anne NOM");
         settings.letterhead.town = QStringLiteral("75011 PARIS");
@@ -134,8 +133,7 @@ TEST(PrintJob, EachDocumentIsItsOwnRecordedJob)
 // The prescription window's four documents, each a PDF of its own.
 TEST(PrescriptionPdf, EachDocumentIsAPdfHoldingItsTexts)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     QTemporaryDir dir;
     platform::printer().setPdfFolder(dir.path() + "/pdf");
     platform::ScriptedDialogs dialogs;

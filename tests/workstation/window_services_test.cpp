@@ -455,8 +455,7 @@ TEST_F(RecordReport, PrintsWhatTheTablesHoldNowAsPlainTextAndLeavesNothingBehind
 TEST_F(RecordReport, APdfOfTheReportReadsBackWithItsLines)
 {
     platform::Printer &printer = platform::printer();
-    if (!printer.isPdf())
-        GTEST_SKIP() << "a system printer is set up: no PDF to read back";
+    ASSERT_TRUE(printer.isPdf());
     platform::Printer::setRecording(false);
     QTemporaryDir out;
     printer.setPdfFolder(out.path());
