@@ -238,9 +238,10 @@ void makeDefaultFolders(const PracticeSettings &settings)
     const std::pair<QString, QString> folders[] = {{settings.lettersFolder, defaults.lettersFolder},
                                                    {settings.examsFolder, defaults.examsFolder},
                                                    {settings.angioFolder, defaults.angioFolder}};
+    // They hold patients' documents and pictures: a folder made here is its owner's only.
     for (const auto &[chosen, byDefault] : folders)
         if (!byDefault.isEmpty() && QDir::cleanPath(chosen) == QDir::cleanPath(byDefault) && !QFileInfo::exists(byDefault))
-            QDir().mkpath(byDefault);
+            QDir().mkdir(byDefault, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 PracticeSettings defaultSettings()
