@@ -335,6 +335,7 @@ void SettingsStore::readKey(PracticeSettings &settings)
                 const SecretStore::Read secret = m_secrets.read(v.name);
                 if (secret.ok && !secret.value.isEmpty())
                     settings.smtpPassword = secret.value;
+                settings.smtpPasswordLost = !secret.ok;
             }
             continue;
         }
