@@ -97,7 +97,8 @@ bool ApicryptExchange::start(const QStringList &lines)
     }
     file.close();
     // The time as the file system keeps it: an enciphered file older than the plain one is not ours.
-    m_handedOff = QFileInfo(inputPath()).lastModified().toMSecsSinceEpoch();
+    // A share beside the program may keep times only to two seconds: that much earlier still counts.
+    m_handedOff = QFileInfo(inputPath()).lastModified().toMSecsSinceEpoch() - 2000;
     Timer2->start();
     return true;
 }

@@ -47,7 +47,7 @@ private:
     QString newOutput() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
-    qint64 m_handedOff = -1; // the time of the plain file, in ms: older outputs are not ours
+    qint64 m_handedOff = -1; // outputs older than this (ms) are not of this exchange
     bool m_called = false;
     qint64 m_lastSize = -1;
     qint64 m_lastModified = -1;
