@@ -2,6 +2,7 @@
 // enciphered file with each line turned by ROT13 between two marker lines, the identifier and the
 // folder it was given. Built twice: one writes "<input>.api" beside the input file, the other
 // (STANDIN_WRITES_IN_FOLDER) "cryptage.txt.api" in the folder it is given.
+// After a call that wrote its output, it leaves the empty file "appel" in the key folder.
 // Three identifiers make it misbehave: "sortie-nul" puts NUL bytes in its output, "sortie-20Mo"
 // writes 20 MB on one line, "sans-sortie" writes nothing.
 #include <cctype>
@@ -43,5 +44,8 @@ extern "C" __attribute__((visibility("default"))) int APICcrypter2(const char *i
     std::fprintf(out, "-----FIN SUBSTITUT-----\r\n");
     std::fclose(in);
     std::fclose(out);
+    // Once the output is whole, a mark in the key folder tells a watcher that the call was made.
+    if (std::FILE *mark = std::fopen((std::string(folder) + "clefs/appel").c_str(), "wb"))
+        std::fclose(mark);
     return 0;
 }
