@@ -99,7 +99,8 @@ bool readTextFile(const QString &path, QString *text)
     return true;
 }
 
-bool writeTextFile(const QString &path, const QString &text, QString *error)
+namespace {
+bool writeText(const QString &path, const QString &text, QString *error, bool ownerOnly)
 {
     const QString lost = outsideWindows1252(text);
     if (!lost.isEmpty()) {
@@ -108,13 +109,28 @@ bool writeTextFile(const QString &path, const QString &text, QString *error)
                          .arg(QDir::toNativeSeparators(path), lost);
         return false;
     }
+    // A file that exists keeps its mode (QSaveFile gives it to the new content).
+    const bool created = !QFileInfo::exists(path);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(encodeWindows1252(text)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) ||
+        (ownerOnly && created && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
+        f.write(encodeWindows1252(text)) < 0 || !f.commit()) {
         if (error)
             *error = QStringLiteral("Impossible d'écrire le fichier %1").arg(QDir::toNativeSeparators(path));
         return false;
     }
     return true;
+}
+} // namespace
+
+bool writeTextFile(const QString &path, const QString &text, QString *error)
+{
+    return writeText(path, text, error, false);
+}
+
+bool writePrivateTextFile(const QString &path, const QString &text, QString *error)
+{
+    return writeText(path, text, error, true);
 }
 
 QStringList splitLines(const QString &text)

@@ -20,6 +20,9 @@ bool readTextFile(const QString &path, QString *text);
 // Writes the text in the code page. A text holding characters the code page cannot hold is
 // refused (nothing is written, `error` tells which), never written with '?' in their place.
 bool writeTextFile(const QString &path, const QString &text, QString *error = nullptr);
+// The same for a file of the practice's own data: a new file is readable and writable by its
+// owner only; a file that exists keeps its mode.
+bool writePrivateTextFile(const QString &path, const QString &text, QString *error = nullptr);
 QStringList splitLines(const QString &text);
 QString joinLines(const QStringList &lines);
 

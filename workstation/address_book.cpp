@@ -96,7 +96,7 @@ QString AddressBook::save()
     QStringList lines;
     for (const Correspondent &c : m_entries)
         lines << c.name << c.address << c.speciality << c.email;
-    if (!platform::writeTextFile(m_path, platform::joinLines(lines)))
+    if (!platform::writePrivateTextFile(m_path, platform::joinLines(lines)))
         return QStringLiteral("Le carnet d'adresses %1 ne peut pas être enregistré").arg(shown(m_path));
     return QString();
 }

@@ -53,6 +53,11 @@ QString ApicryptExchange::inputPath() const
     return m_folder ? m_folder->filePath(kInputName) : QString();
 }
 
+QString ApicryptExchange::programOutputPath()
+{
+    return platform::programFile(kInputName + QStringLiteral(".api"));
+}
+
 bool ApicryptExchange::isRunning() const
 {
     return Timer1->isActive() || Timer2->isActive();
@@ -63,6 +68,10 @@ void ApicryptExchange::reset()
     Timer1->stop();
     Timer2->stop();
     m_folder.reset(); // removes the folder with whatever it holds
+    if (m_called)
+        QFile::remove(programOutputPath());
+    m_called = false;
+    m_handedOff = -1;
     m_lastSize = -1;
     m_lastModified = -1;
 }
@@ -76,6 +85,7 @@ void ApicryptExchange::abandon(const QString &message)
 bool ApicryptExchange::start(const QStringList &lines)
 {
     reset();
+    QFile::remove(programOutputPath()); // an earlier exchange's
     m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kavio-apicrypt-XXXXXX"));
     QFile file(inputPath());
     const QByteArray bytes = platform::encodeWindows1252(platform::joinLines(lines));
@@ -86,6 +96,9 @@ bool ApicryptExchange::start(const QStringList &lines)
         return false;
     }
     file.close();
+    // The time as the file system keeps it: an enciphered file older than the plain one is not ours.
+    // A share beside the program may keep times only to two seconds: that much earlier still counts.
+    m_handedOff = QFileInfo(inputPath()).lastModified().toMSecsSinceEpoch() - 2000;
     Timer2->start();
     return true;
 }
@@ -111,6 +124,7 @@ void ApicryptExchange::Timer2Timer()
         return;
     }
     Timer2->stop();
+    m_called = true;
     const QByteArray path = QFile::encodeName(input);
     const QByteArray id = platform::encodeWindows1252(identifier);
     const QByteArray programFolder = QFile::encodeName(platform::programFolder() + u'/');
@@ -118,11 +132,27 @@ void ApicryptExchange::Timer2Timer()
     Timer1->start();
 }
 
+QString ApicryptExchange::newOutput() const
+{
+    for (const QString &path : {inputPath() + QStringLiteral(".api"), programOutputPath()}) {
+        const QFileInfo output(path);
+        if (output.isFile() && output.lastModified().toMSecsSinceEpoch() >= m_handedOff)
+            return path;
+    }
+    return QString();
+}
+
 void ApicryptExchange::Timer1Timer()
 {
-    const QFileInfo output(inputPath() + QStringLiteral(".api"));
-    if (!output.isFile())
+    const QString path = newOutput();
+    if (path.isEmpty())
         return;
+    const QFileInfo output(path);
+    const QString tooLarge = QStringLiteral("Le message chiffré dépasse 1 Mo : il ne peut pas être envoyé");
+    if (output.size() > kMaxOutputSize) {
+        abandon(tooLarge);
+        return;
+    }
     // Read only once the library has finished writing: the same size and time on two ticks.
     const qint64 size = output.size();
     const qint64 modified = output.lastModified().toMSecsSinceEpoch();
@@ -131,12 +161,21 @@ void ApicryptExchange::Timer1Timer()
         m_lastModified = modified;
         return;
     }
-    QString text;
-    const bool read = platform::readTextFile(output.filePath(), &text);
-    reset();
-    if (!read) {
-        platform::Dialogs::current().showMessage(QStringLiteral("Le message chiffré ne peut pas être lu"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        abandon(QStringLiteral("Le message chiffré ne peut pas être lu"));
         return;
     }
-    Q_EMIT enciphered(platform::splitLines(text));
+    const QByteArray bytes = file.read(kMaxOutputSize + 1);
+    file.close();
+    if (bytes.size() > kMaxOutputSize) {
+        abandon(tooLarge);
+        return;
+    }
+    if (bytes.contains('\0')) {
+        abandon(QStringLiteral("Le message chiffré contient un caractère nul : il ne peut pas être envoyé"));
+        return;
+    }
+    reset(); // both exchange files go
+    Q_EMIT enciphered(platform::splitLines(platform::decodeTextFile(bytes)));
 }

@@ -7,7 +7,8 @@ class QTemporaryDir;
 class QTimer;
 
 // The exchange with the outside encipher library: the plain report is handed over as a file,
-// the library is called, and the enciphered file it writes beside that one is read back.
+// the library is called, and the enciphered file it writes is read back, whether it writes it
+// beside the plain file or in the folder it is given (the program folder).
 class ApicryptExchange : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,10 @@ public:
     bool isRunning() const;
     // The plain file handed to the library; its enciphered file is the same name + ".api".
     QString inputPath() const;
+    // The enciphered file as a library writes it in the folder it is given.
+    static QString programOutputPath();
+    // The largest enciphered text taken (a report is far smaller).
+    static constexpr qint64 kMaxOutputSize = 1024 * 1024;
 
     QTimer *Timer1 = nullptr; // waits for the enciphered file
     QTimer *Timer2 = nullptr; // makes the call
@@ -39,8 +44,11 @@ private:
     void Timer2Timer();
     void Timer1Timer();
     void abandon(const QString &message);
+    QString newOutput() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
+    qint64 m_handedOff = -1; // outputs older than this (ms) are not of this exchange
+    bool m_called = false;
     qint64 m_lastSize = -1;
     qint64 m_lastModified = -1;
 };

@@ -414,6 +414,13 @@ void TfrmMessageEditor::sendNow()
         throw platform::Error(QStringLiteral("Le serveur de messagerie n'est pas renseigné (Paramètres, Messagerie) : "
                                              "rien n'a été envoyé"));
     request.host = messaging.serveur.trimmed();
+    // A login goes with its password, never with an empty one in place of a password that was lost.
+    if (!messaging.idMessagerie.isEmpty() && messaging.motDePassePerdu)
+        throw platform::Error(QStringLiteral("Le mot de passe SMTP n'a pas pu être conservé par le service de mots de "
+                                             "passe du système : rien n'a été envoyé"));
+    if (!messaging.idMessagerie.isEmpty() && messaging.motDePasse.isEmpty())
+        throw platform::Error(QStringLiteral("Le mot de passe SMTP n'est pas renseigné (Paramètres, Messagerie) : "
+                                             "rien n'a été envoyé"));
     request.login = messaging.idMessagerie;
     request.password = messaging.motDePasse;
     request.allowPlain = messaging.smtpInsecure == QLatin1String("oui");

@@ -34,8 +34,9 @@ QString writeNewPatientDocument(const QString &folder, const QString &fileNumber
                  .arg(QDir::toNativeSeparators(folder));
     // The text is written whole to a file of its own first, then given its name, which never
     // replaces a file: a document is either complete under its name or not there at all.
+    // The document holds the patient's identity and care: it is its owner's only, from its first byte.
     QTemporaryFile temp(dir.filePath(QStringLiteral(".document-XXXXXX")));
-    if (!dir.exists() || !temp.open())
+    if (!dir.exists() || !temp.open() || !temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return QString();
     if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
         return QString();
@@ -46,8 +47,6 @@ QString writeNewPatientDocument(const QString &folder, const QString &fileNumber
             continue;
         if (temp.rename(path)) {
             temp.setAutoRemove(false);
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                            QFileDevice::ReadOther);
             error->clear();
             return path;
         }

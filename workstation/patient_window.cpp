@@ -16,6 +16,7 @@ MessagingValues MessagingValues::of(const workstation::PracticeSettings &setting
     v.cryptage = settings.encryption;
     v.apicryptMailbox = settings.apicryptMailbox;
     v.smtpInsecure = settings.smtpInsecure;
+    v.motDePassePerdu = settings.smtpPasswordLost;
     return v;
 }
 

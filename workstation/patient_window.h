@@ -25,6 +25,8 @@ struct MessagingValues {
     // that allows an unencrypted link ("SMTP non chiffré", "oui" or "non").
     QString apicryptMailbox;
     QString smtpInsecure;
+    // The secret store could not give or keep the SMTP password.
+    bool motDePassePerdu = false;
 
     static MessagingValues of(const workstation::PracticeSettings &settings);
     bool operator==(const MessagingValues &) const = default;

@@ -238,9 +238,10 @@ void makeDefaultFolders(const PracticeSettings &settings)
     const std::pair<QString, QString> folders[] = {{settings.lettersFolder, defaults.lettersFolder},
                                                    {settings.examsFolder, defaults.examsFolder},
                                                    {settings.angioFolder, defaults.angioFolder}};
+    // They hold patients' documents and pictures: a folder made here is its owner's only.
     for (const auto &[chosen, byDefault] : folders)
         if (!byDefault.isEmpty() && QDir::cleanPath(chosen) == QDir::cleanPath(byDefault) && !QFileInfo::exists(byDefault))
-            QDir().mkpath(byDefault);
+            QDir().mkdir(byDefault, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 PracticeSettings defaultSettings()
@@ -334,6 +335,7 @@ void SettingsStore::readKey(PracticeSettings &settings)
                 const SecretStore::Read secret = m_secrets.read(v.name);
                 if (secret.ok && !secret.value.isEmpty())
                     settings.smtpPassword = secret.value;
+                settings.smtpPasswordLost = !secret.ok;
             }
             continue;
         }

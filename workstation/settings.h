@@ -55,6 +55,8 @@ struct PracticeSettings {
     QString email;        // "Email"
     QString smtpLogin;    // "IdMessagerie"
     QString smtpPassword; // "Mot de Passe": kept in the secret store, never in the key
+    // The secret store could not give the password, or could not keep the one typed last.
+    bool smtpPasswordLost = false;
     QString smtpServer;   // "Serveur"
     QString smtpPort;     // "Port", decimal text
     QString encryption;   // "Cryptage": "oui" or "non"

@@ -162,7 +162,8 @@ void SettingsCommands::messaging(Tparamessage &dialog)
     const QString typed = dialog.passe->text();
     dialog.passe->clear();
     if (!typed.isEmpty()) {
-        if (store.writeSmtpPassword(typed))
+        s.smtpPasswordLost = !store.writeSmtpPassword(typed);
+        if (!s.smtpPasswordLost)
             s.smtpPassword = typed;
         else
             dialogs.messageDlg(noSecretService() +

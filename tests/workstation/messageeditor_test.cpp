@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "helpers/smtp_test_server.h"
 #include "platform/dialogs.h"
@@ -27,6 +29,7 @@
 #include "workstation/apicrypt_exchange.h"
 #include "workstation/messageeditor.h"
 #include "workstation/settings.h"
+#include "workstation/settings_secrets.h"
 
 using testing_kavio::SmtpTestServer;
 
@@ -197,8 +200,33 @@ protected:
         editor->setMessaging(values, street, town);
     }
 
+    // The library beside the program made a link to a copy of the stand-in in the folder `name`
+    // (made with that mode and owner when missing); the copy, under a name of its own, is root's
+    // or this user's with mode 0755 unless `fileOwner` says otherwise.
+    QString linkLibraryInto(const QString &name, mode_t folderMode, uid_t folderOwner = geteuid(),
+                            uid_t fileOwner = geteuid())
+    {
+        const QString folder = m_dir.filePath(name);
+        QDir().mkpath(folder);
+        const QString target = folder + QStringLiteral("/dllapi-%1.so").arg(++m_copies);
+        EXPECT_TRUE(QFile::copy(testing_kavio::helperPath(QStringLiteral("apicrypt_standin.so")), target));
+        EXPECT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+        EXPECT_EQ(::chown(QFile::encodeName(target).constData(), fileOwner, gid_t(-1)), 0);
+        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), folderOwner, gid_t(-1)), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), folderMode), 0);
+        QFile::remove(ApicryptExchange::libraryPath());
+        EXPECT_TRUE(QFile::link(target, ApicryptExchange::libraryPath()));
+        return target;
+    }
+    static mode_t modeOf(const QString &path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
     testing_kavio::Practice practice;
     QTemporaryDir m_dir;
+    int m_copies = 0;
     QString programDir;
     QString lettersDir;
     const QString street = QStringLiteral("3 place de l'Église");
@@ -398,7 +426,7 @@ TEST_F(MessageEditor, TheEncipheredTextGoesToTheRoutingMailboxAndTheExchangeFile
     EXPECT_TRUE(QFile::exists(input));
     EXPECT_EQ(QFileInfo(QFileInfo(input).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
     EXPECT_EQ(QFileInfo(input).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->Memo2->toPlainText().isEmpty(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Memo2->toPlainText().isEmpty(); }, 10000));
 
     const QStringList plain = editor->Memo1->toPlainText().split(u'\n');
     QStringList expected = {"-----CHIFFRE SUBSTITUT-----", "id=dr.martin", "clefs=" + programDir + "/clefs",
@@ -430,7 +458,8 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
         std::function<void()> spoil;
         QString says;
     };
-    const QList<Case> cases = {
+    const QString unsafe = QStringLiteral("peut être modifié par d'autres utilisateurs");
+    QList<Case> cases = {
         {"no key folder", [&] { QDir(programDir + QStringLiteral("/clefs")).removeRecursively(); },
          QStringLiteral("Le répertoire <Clefs> d'Apicrypt n'existe pas")},
         {"no identifier",
@@ -443,8 +472,32 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
              QFile::setPermissions(ApicryptExchange::libraryPath(),
                                    QFileInfo(ApicryptExchange::libraryPath()).permissions() | QFile::WriteOther);
          },
-         QStringLiteral("peut être modifié par d'autres utilisateurs")},
+         unsafe},
+        // The library is followed through its links, and every folder up to the root is checked.
+        {"a link to a file in a folder anyone may write", [&] { linkLibraryInto(QStringLiteral("ouvert"), 0777); },
+         unsafe},
+        {"a link to a link to such a file",
+         [&] {
+             const QString target = linkLibraryInto(QStringLiteral("ouvert"), 0777);
+             const QString relay = m_dir.filePath(QStringLiteral("relais.so"));
+             QFile::remove(relay);
+             ASSERT_TRUE(QFile::link(target, relay));
+             QFile::remove(ApicryptExchange::libraryPath());
+             ASSERT_TRUE(QFile::link(relay, ApicryptExchange::libraryPath()));
+         },
+         unsafe},
+        {"a program folder inside a folder anyone may write", [&] { ::chmod(QFile::encodeName(m_dir.path()), 0777); },
+         unsafe},
     };
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) { // giving a file to another user takes root
+        cases.append({"a link into a folder of another user",
+                      [&] { linkLibraryInto(QStringLiteral("autrui"), 0755, nobody); }, unsafe});
+        cases.append({"a link into a sticky folder of another user anyone may write",
+                      [&] { linkLibraryInto(QStringLiteral("collant"), 01777, nobody); }, unsafe});
+        cases.append({"a link to a file of another user",
+                      [&] { linkLibraryInto(QStringLiteral("sur"), 0755, geteuid(), nobody); }, unsafe});
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         installEncipher();
@@ -452,7 +505,7 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
         dialogs.clear();
         prepare();
         const QString input = editor->exchange()->inputPath();
-        QTRY_VERIFY_WITH_TIMEOUT(!dialogs.shown.isEmpty(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, 10000));
         EXPECT_TRUE(dialogs.texts().first().contains(c.says)) << dialogs.texts().first().toStdString();
         EXPECT_FALSE(editor->exchange()->isRunning());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(input).path()));
@@ -463,6 +516,7 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
         EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Le message chiffré est vide : rien n'a été envoyé"));
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(server.connections(), 0);
+        ::chmod(QFile::encodeName(m_dir.path()), 0700);
     }
 
     // No library beside the program: the text is built, nothing is handed over, and the doctor is told.
@@ -477,6 +531,125 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
     EXPECT_TRUE(editor->Memo1->toPlainText().endsWith(QStringLiteral("****FIN FICHIER****")));
 }
 
+TEST_F(MessageEditor, ALinkToTheLibraryIsFollowedToAFileNoOtherUserCanChange)
+{
+    addPatient(1, {{"Nom", "DURAND"}});
+    const struct {
+        const char *what;
+        std::function<void()> place;
+    } cases[] = {
+        {"a link into a folder of its own", [&] { linkLibraryInto(QStringLiteral("sur"), 0755); }},
+        {"a link into a sticky folder of root's anyone may write (/tmp)",
+         [&] { linkLibraryInto(QStringLiteral("collant"), 01777, 0); }},
+        {"a link to a link",
+         [&] {
+             const QString target = linkLibraryInto(QStringLiteral("sur"), 0755);
+             const QString relay = m_dir.filePath(QStringLiteral("relais.so"));
+             QFile::remove(relay);
+             ASSERT_TRUE(QFile::link(target, relay));
+             QFile::remove(ApicryptExchange::libraryPath());
+             ASSERT_TRUE(QFile::link(relay, ApicryptExchange::libraryPath()));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (geteuid() != 0 && QByteArray(c.what).contains("root's"))
+            continue; // a folder of root's takes root to make
+        installEncipher();
+        c.place();
+        dialogs.clear();
+        prepare();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Memo2->toPlainText().isEmpty(); }, 10000));
+        EXPECT_TRUE(editor->Memo2->toPlainText().startsWith(QStringLiteral("-----CHIFFRE SUBSTITUT-----\nid=dr.martin")));
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    }
+}
+
+TEST_F(MessageEditor, TheEncipheredFileIsTakenBesideTheProgramOrBesideThePlainOneAndThenRemoved)
+{
+    addPatient(1, {{"Nom", "DURAND"}, {"Prénom", "Anne"}});
+    SmtpTestServer server;
+    useServer(server);
+    int sent = 0;
+    for (const char *library : {"apicrypt_standin.so", "apicrypt_standin_folder.so"}) {
+        SCOPED_TRACE(library);
+        // Each library in a program folder of its own: a library stays loaded under its path.
+        programDir = m_dir.filePath(QStringLiteral("prog-") + QLatin1String(library));
+        QDir().mkpath(programDir);
+        platform::setProgramFolder(programDir);
+        installEncipher(QLatin1String(library));
+        const QString besideProgram = ApicryptExchange::programOutputPath();
+        ASSERT_TRUE(platform::writeTextFile(besideProgram, QStringLiteral("d'un envoi précédent\r\n")));
+        prepare();
+        EXPECT_FALSE(QFileInfo::exists(besideProgram)) << "an earlier exchange's file goes at the hand-off";
+        const QString input = editor->exchange()->inputPath();
+        EXPECT_EQ(modeOf(input), mode_t(0600));
+        EXPECT_EQ(modeOf(QFileInfo(input).path()), mode_t(0700));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Memo2->toPlainText().isEmpty(); }, 10000));
+        QStringList expected = {"-----CHIFFRE SUBSTITUT-----", "id=dr.martin", "clefs=" + programDir + "/clefs",
+                                "null=111 flags=0"};
+        for (const QString &line : editor->Memo1->toPlainText().split(u'\n'))
+            expected << rot13(line);
+        expected << QStringLiteral("-----FIN SUBSTITUT-----");
+        EXPECT_EQ(editor->Memo2->toPlainText().split(u'\n'), expected);
+        // Read, then both exchange files are gone.
+        EXPECT_FALSE(QFileInfo::exists(besideProgram));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(input).path()));
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        editor->bbtnOk->click();
+        EXPECT_EQ(bodyOf(server.message(++sent).data), windows1252Lines(expected));
+    }
+
+    // A file older than the hand-off, found beside the program while the library writes nothing,
+    // is not taken for the enciphered text.
+    platform::SettingsKey(workstation::kPracticeKeyName).write(QStringLiteral("Apicrypt"), QStringLiteral("sans-sortie"));
+    prepare();
+    const QString stale = ApicryptExchange::programOutputPath();
+    {
+        ASSERT_TRUE(platform::writeTextFile(stale, QStringLiteral("d'un envoi précédent\r\n")));
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    // The library was called.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->exchange()->Timer1->isActive(); }, 10000));
+    QTest::qWait(350);                                                         // several ticks
+    EXPECT_TRUE(editor->Memo2->toPlainText().isEmpty());
+    EXPECT_TRUE(editor->exchange()->Timer1->isActive());
+    editor->bbtnCancel->click();
+    EXPECT_FALSE(QFileInfo::exists(stale)); // an exchange that called the library leaves no file of its kind
+}
+
+TEST_F(MessageEditor, AnEncipheredTextWithANulByteOrOfTwentyMegabytesIsRefusedAndNothingIsSent)
+{
+    addPatient(1, {{"Nom", "DURAND"}});
+    SmtpTestServer server;
+    useServer(server);
+    const struct {
+        const char *identifier;
+        QString says;
+    } cases[] = {
+        {"sortie-nul", QStringLiteral("Le message chiffré contient un caractère nul : il ne peut pas être envoyé")},
+        {"sortie-20Mo", QStringLiteral("Le message chiffré dépasse 1 Mo : il ne peut pas être envoyé")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.identifier);
+        installEncipher();
+        platform::SettingsKey(workstation::kPracticeKeyName).write(QStringLiteral("Apicrypt"), QLatin1String(c.identifier));
+        dialogs.clear();
+        prepare();
+        const QString input = editor->exchange()->inputPath();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, 10000));
+        EXPECT_EQ(dialogs.texts(), QStringList{c.says});
+        EXPECT_TRUE(editor->Memo2->toPlainText().isEmpty());
+        EXPECT_FALSE(editor->exchange()->isRunning());
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(input).path()));
+        editor->bbtnOk->click();
+        EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Le message chiffré est vide : rien n'a été envoyé"));
+        EXPECT_EQ(server.connections(), 0);
+    }
+}
+
 TEST_F(MessageEditor, CancelAndANewHandOffStopTheExchangeAndForgetTheReport)
 {
     addPatient(1, {{"Nom", "DURAND"}});
@@ -488,7 +661,7 @@ TEST_F(MessageEditor, CancelAndANewHandOffStopTheExchangeAndForgetTheReport)
     EXPECT_TRUE(editor->exchange()->Timer2->isActive());
     EXPECT_TRUE(QFile::exists(input));
     editor->activateWindow();
-    QTRY_VERIFY(editor->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }));
     QTest::keyClick(editor->Memo1, Qt::Key_Escape); // the Cancel button
 
     EXPECT_FALSE(editor->exchange()->isRunning());
@@ -568,6 +741,63 @@ TEST_F(MessageEditor, CorrespondentsAreAddedThroughTheDialogAndDeleted)
     EXPECT_EQ(editor->ListView1->topLevelItem(0)->text(0), QStringLiteral("Martin Hélène"));
     ASSERT_TRUE(platform::readTextFile(programDir + QStringLiteral("/hprim.ini"), &file));
     EXPECT_EQ(platform::splitLines(file).size(), 8);
+}
+
+TEST_F(MessageEditor, TheCopyAndANewAddressBookAreTheOwnersOnlyAndAnExistingBookKeepsItsMode)
+{
+    addPatient(1, {{"Nom", "DURAND"}, {"SS", "2800369123456-12"}});
+    SmtpTestServer server;
+    useServer(server);
+    prepare();
+    editor->bbtnOk->click();
+    ASSERT_EQ(server.messages(), 1);
+    EXPECT_EQ(modeOf(lettersDir + QStringLiteral("/1-en date du 5 3 2027.txt")), mode_t(0600));
+
+    const QString book = programDir + QStringLiteral("/hprim.ini");
+    ASSERT_EQ(::chmod(QFile::encodeName(book).constData(), 0640), 0);
+    const auto removeFirst = [&] {
+        editor->ListView1->clearSelection();
+        editor->ListView1->topLevelItem(0)->setSelected(true);
+        dialogs.answer(platform::mrYes);
+        editor->Button2->click();
+    };
+    removeFirst();
+    EXPECT_EQ(modeOf(book), mode_t(0640)); // the practice's own choice
+    ASSERT_TRUE(QFile::remove(book));
+    removeFirst();
+    ASSERT_TRUE(QFileInfo::exists(book));
+    EXPECT_EQ(modeOf(book), mode_t(0600));
+}
+
+TEST_F(MessageEditor, ALoginWhosePasswordTheSecretStoreCouldNotKeepSendsNothing)
+{
+    addPatient(1, {{"Nom", "DURAND"}});
+    SmtpTestServer server({"--auth", "roux", "s3cret"});
+    // The practice's settings with a login, read while the system has no secret service.
+    platform::SettingsKey key(workstation::kPracticeKeyName);
+    key.write(QStringLiteral("IdMessagerie"), QStringLiteral("roux"));
+    key.write(QStringLiteral("Serveur"), QStringLiteral("127.0.0.1"));
+    key.write(QStringLiteral("Port"), server.portText());
+    key.write(QStringLiteral("Email"), QStringLiteral("dr.roux@cabinet.example"));
+    workstation::MemorySecretStore secrets;
+    secrets.failing = true;
+    workstation::PracticeSettings settings = workstation::SettingsStore(secrets).load();
+    EXPECT_TRUE(settings.smtpPassword.isEmpty());
+    editor->setMessaging(kavio::MessagingValues::of(settings), street, town);
+    prepare();
+    editor->bbtnOk->click();
+    expectRefused(server, QStringLiteral("Le mot de passe SMTP n'a pas pu être conservé par le service de mots de "
+                                         "passe du système : rien n'a été envoyé"));
+    EXPECT_EQ(server.connections(), 0);
+
+    // With the service back and nothing stored, the login is not sent with an empty password either.
+    secrets.failing = false;
+    settings = workstation::SettingsStore(secrets).load();
+    editor->setMessaging(kavio::MessagingValues::of(settings), street, town);
+    editor->bbtnOk->click();
+    expectRefused(server, QStringLiteral("Le mot de passe SMTP n'est pas renseigné (Paramètres, Messagerie) : rien n'a "
+                                         "été envoyé"));
+    EXPECT_EQ(server.connections(), 0);
 }
 
 TEST(SmtpLink, PlainOnlyToThisComputerOrWhenAllowedWithoutLogin)

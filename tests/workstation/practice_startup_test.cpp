@@ -87,11 +87,19 @@ TEST_F(PracticeStartup, TheDocumentFoldersOfTheDefaultsComeWithTheProgramAndNoOt
     // The examinations somewhere the practice chose, not there (a share not mounted).
     const QString share = QDir(m_keys.path()).filePath(QStringLiteral("partage/Examens"));
     platform::SettingsKey(QStringLiteral("Kavio 20xx")).write(QStringLiteral("Répertoire Examens"), share);
+    const QDir program(m_program.path());
+    // A folder that is there keeps its mode; the ones made hold patients' files and are the owner's only.
+    ASSERT_TRUE(program.mkdir(QStringLiteral("Angios"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                            QFileDevice::ExeGroup));
+    const QFileDevice::Permissions angios = QFileInfo(program.filePath(QStringLiteral("Angios"))).permissions();
     kavio::Workstation workstation(kavio::workstationHooks());
     workstation.create();
-    const QDir program(m_program.path());
     EXPECT_TRUE(QFileInfo(program.filePath(QStringLiteral("Courrier"))).isDir()) << "letters: the default";
-    EXPECT_TRUE(QFileInfo(program.filePath(QStringLiteral("Angios"))).isDir());
+    EXPECT_EQ(QFileInfo(program.filePath(QStringLiteral("Courrier"))).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser | QFileDevice::ExeUser);
+    EXPECT_EQ(QFileInfo(program.filePath(QStringLiteral("Angios"))).permissions(), angios);
     EXPECT_FALSE(QFileInfo::exists(share));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(share).path()));
 }

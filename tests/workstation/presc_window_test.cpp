@@ -558,6 +558,9 @@ TEST_F(Prescription, CertificateAndReportWithTheReportsFile)
     EXPECT_EQ(letters.entryList({"1-*"}, QDir::Files, QDir::Name),
               QStringList({"1-en date du 6 3 2026 (2).txt", "1-en date du 6 3 2026.txt"}));
     QFile file(letters.filePath("1-en date du 6 3 2026.txt"));
+    // The patient's report is its owner's only.
+    EXPECT_EQ(file.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                      QFileDevice::WriteUser);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString expected;
     for (const QString &line : lines)

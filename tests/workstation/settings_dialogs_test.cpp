@@ -366,6 +366,18 @@ TEST_F(SettingsDialogs, WithoutASecretServiceNoPasswordIsStoredAnywhereAndTheUse
     EXPECT_FALSE(keyBytes().contains("nouveau"));
     EXPECT_EQ(key.read(QStringLiteral("Mot de Passe")), QStringLiteral("en-clair-2")); // not lost either
     EXPECT_EQ(settings.smtpPassword, QStringLiteral("ancien"));
+    // The windows are told that the typed password was not kept, so that no mail goes without it.
+    EXPECT_TRUE(settings.smtpPasswordLost);
+    EXPECT_TRUE(kavio::MessagingValues::of(settings).motDePassePerdu);
+
+    secrets.failing = false;
+    whenShown(&dialog, [&] {
+        type(dialog.passe, QStringLiteral("nouveau"));
+        dialog.Button1->click();
+    });
+    commands().messaging(dialog);
+    EXPECT_EQ(settings.smtpPassword, QStringLiteral("nouveau"));
+    EXPECT_FALSE(settings.smtpPasswordLost);
 }
 
 // The menu "&Paramètres" of the program's main window on a real practice.
