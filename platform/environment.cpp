@@ -313,7 +313,8 @@ QString rawValueText(const QString &path, const QString &section, const QString 
 
 QString SettingsKey::read(const QString &name) const
 {
-    if (!exists())
+    // The settings reader would wait on a FIFO and take in a damaged text as it comes.
+    if (condition() != Condition::Sound)
         return {};
     QSettings s(filePath(), QSettings::IniFormat);
     const QVariant value = s.value(QStringLiteral("values/") + name);
@@ -325,7 +326,7 @@ QString SettingsKey::read(const QString &name) const
 
 bool SettingsKey::hasValue(const QString &name) const
 {
-    if (!exists())
+    if (condition() != Condition::Sound)
         return false;
     QSettings s(filePath(), QSettings::IniFormat);
     return s.contains(QStringLiteral("values/") + name);
@@ -344,12 +345,16 @@ SettingsKey::Condition SettingsKey::condition() const
         return errno == ENOENT ? Condition::Absent : Condition::Unreadable; // a folder that cannot be searched
     if (!S_ISREG(st.st_mode))
         return Condition::Unreadable;
-    QFile f(filePath());
-    if (!f.open(QIODevice::ReadOnly))
+    // Read as a regular file only, whatever stands there by now.
+    QByteArray bytes;
+    switch (readRegularFile(filePath(), &bytes, kMaxFileBytes)) {
+    case FileRead::Read:
+        break;
+    case FileRead::TooLarge:
+        return Condition::Damaged;
+    default:
         return Condition::Unreadable;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Condition::Unreadable;
+    }
     if (!isSoundText(bytes))
         return Condition::Damaged;
     QSettings s(filePath(), QSettings::IniFormat);
@@ -362,6 +367,15 @@ bool SettingsKey::isSoundText(const QByteArray &bytes)
         return true;
     if (!bytes.endsWith('\n'))
         return false; // the file was cut short: its last line may have lost the end of a value
+    // No real value comes near this length; checked on the bytes, before any decoding.
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        if (end - from > kMaxLineBytes)
+            return false;
+        from = end + 1;
+    }
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError())
@@ -389,6 +403,9 @@ bool SettingsKey::isSoundText(const QByteArray &bytes)
 
 bool SettingsKey::write(const QString &name, const QString &value, bool create)
 {
+    // The settings writer reads the file first: never something that is not a regular file.
+    if (condition() == Condition::Unreadable)
+        return false;
     if (!exists()) {
         if (!create)
             return false;
@@ -408,7 +425,7 @@ bool SettingsKey::write(const QString &name, const QString &value, bool create)
 
 bool SettingsKey::remove(const QString &name)
 {
-    if (!exists())
+    if (!exists() || condition() == Condition::Unreadable)
         return false;
     QSettings s(filePath(), QSettings::IniFormat);
     s.remove(QStringLiteral("values/") + name);

@@ -60,21 +60,28 @@ class SettingsKey {
 public:
     explicit SettingsKey(const QString &keyName); // e.g. "Kavio 20xx"
     bool exists() const;
-    // Reading never creates the key; a missing key or value reads as an empty text.
+    // Reading never creates the key; a missing key or value reads as an empty text, and so does
+    // every value of a key that is not sound (see condition()).
     QString read(const QString &name) const;
     bool hasValue(const QString &name) const;
     // False when the key exists but cannot be read or parsed (its values would all read empty).
     bool isReadable() const;
     // What the key's file is: absent (nor is there anything in its place); sound (readable, a
     // well-formed settings text); unreadable (it, or the folder on the way to it, cannot be read,
-    // or something else stands in its place); damaged (bytes that are no UTF-8 text, control
-    // characters, a line that is neither a section, a value nor a comment, a last line cut short).
+    // or something else than a regular file stands in its place: it is never waited on); damaged
+    // (bytes that are no UTF-8 text, control characters, a line that is neither a section, a
+    // value nor a comment, a line longer than any real value, a last line cut short, a file
+    // larger than a key can be).
     enum class Condition { Absent, Sound, Unreadable, Damaged };
     Condition condition() const;
     // Whether a settings text is well formed (see Damaged above).
     static bool isSoundText(const QByteArray &bytes);
+    // The longest line a sound key holds, and the largest file.
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
     // Writing creates the key when `create` is true; otherwise it writes only into an existing
-    // key and returns false when there is none.
+    // key and returns false when there is none. Nothing is written into a key whose file is not a
+    // regular file.
     bool write(const QString &name, const QString &value, bool create = true);
     bool remove(const QString &name);
     QString filePath() const;

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -90,12 +94,50 @@ QString decodeTextFile(const QByteArray &bytes)
     return decodeWindows1252(bytes);
 }
 
+FileRead readRegularFile(const QString &path, QByteArray *bytes, qint64 maxBytes)
+{
+    bytes->clear();
+    // Opening without waiting: a FIFO opened for reading would otherwise wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Absent : errno == ENXIO ? FileRead::NotRegular : FileRead::Failed;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return FileRead::Failed;
+    if (!S_ISREG(st.st_mode))
+        return FileRead::NotRegular;
+    if (maxBytes >= 0 && st.st_size > maxBytes)
+        return FileRead::TooLarge;
+    QByteArray out;
+    out.reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return FileRead::Failed;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, qsizetype(n));
+        if (maxBytes >= 0 && out.size() > maxBytes)
+            return FileRead::TooLarge; // it grew while being read
+    }
+    *bytes = std::move(out);
+    return FileRead::Read;
+}
+
 bool readTextFile(const QString &path, QString *text)
 {
-    QFile f(findFileNoCase(path));
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (readRegularFile(findFileNoCase(path), &bytes) != FileRead::Read)
         return false;
-    *text = decodeTextFile(f.readAll());
+    *text = decodeTextFile(bytes);
     return true;
 }
 

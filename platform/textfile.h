@@ -15,7 +15,14 @@ qsizetype firstOutsideWindows1252(const QString &text);
 QString outsideWindows1252(const QString &text);
 QString decodeTextFile(const QByteArray &bytes);
 
-// Whole-file helpers; lines are split on CR LF, LF or CR and written with CR LF.
+// Reads a whole file that is a regular file, never waiting on what stands in its place: a FIFO,
+// a socket, a device or a folder is refused at once, and so is a file larger than `maxBytes`
+// (when it is not negative).
+enum class FileRead { Read, Absent, NotRegular, TooLarge, Failed };
+FileRead readRegularFile(const QString &path, QByteArray *bytes, qint64 maxBytes = -1);
+
+// Whole-file helpers; lines are split on CR LF, LF or CR and written with CR LF. Only a regular
+// file is read.
 bool readTextFile(const QString &path, QString *text);
 // Writes the text in the code page. A text holding characters the code page cannot hold is
 // refused (nothing is written, `error` tells which), never written with '?' in their place.

@@ -388,6 +388,18 @@ void TKavio::ReopenPracticeTables(const QString &alias)
     }
 }
 
+void TKavio::concealPatient()
+{
+    for (store::Table *t : {TableAm, TableLentille, TableVerres, TableAcuite, TableConsult, Table1})
+        t->close();
+}
+
+void TKavio::revealPatient()
+{
+    for (store::Table *t : {Table1, TableConsult, TableAcuite, TableVerres, TableLentille, TableAm})
+        platform::openAtStartup(*t);
+}
+
 void TKavio::storePending()
 {
     if (Table1->isActive())

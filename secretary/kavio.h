@@ -125,6 +125,11 @@ public:
     bool FormCloseQuery();
     void Quitter1Click();
 
+    // Until the start-up lock is passed no patient shows: the register and the tables that follow
+    // it are closed (every identity field and memo empty), and opened again once it is passed (a
+    // table that cannot open then ends the program, as at creation).
+    void concealPatient();
+    void revealPatient();
     // Posts what the identity fields and the insurance type hold (a new file included); throws
     // when a row cannot be posted.
     void storePending();

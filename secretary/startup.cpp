@@ -55,8 +55,10 @@ void Secretariat::create()
 int Secretariat::run()
 {
     QObject::connect(m_main, &TKavio::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    // The lock runs before the main window appears, so that no patient shows behind it.
+    // The lock runs before the main window appears, and no patient shows anywhere behind it.
+    m_main->concealPatient();
     lockpassword::runPasswordStep(*m_lock, TKavio::settingsKeyName());
+    m_main->revealPatient();
     m_main->show();
     // The keyboard goes to the main window once the lock has closed, with or without a window manager.
     m_main->raise();

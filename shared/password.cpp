@@ -1,6 +1,8 @@
 #include "password.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -190,6 +192,54 @@ void Tmotdepasse::reject()
 namespace lockpassword {
 
 namespace {
+// While the lock is up, every other window of the program is disabled, and so is every command
+// they hold: neither the keyboard nor the desktop's accessibility interface (which presses
+// buttons and menu items without going through the keyboard) reaches them. Passing the lock
+// enables again what was enabled.
+class OtherWindowsDisabled {
+public:
+    explicit OtherWindowsDisabled(QWidget *lock)
+    {
+        auto insideLock = [lock](QObject *o) {
+            for (; o; o = o->parent())
+                if (o == lock)
+                    return true;
+            return false;
+        };
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (insideLock(window))
+                continue;
+            for (QAction *action : window->findChildren<QAction *>()) {
+                if (action->isEnabled() && !insideLock(action)) {
+                    action->setEnabled(false);
+                    m_actions << action;
+                }
+            }
+            if (window->isEnabled()) {
+                window->setEnabled(false);
+                m_windows << window;
+            }
+        }
+        // A dialog is disabled with the window it belongs to.
+        lock->setEnabled(true);
+    }
+    ~OtherWindowsDisabled()
+    {
+        for (const QPointer<QWidget> &window : m_windows)
+            if (window)
+                window->setEnabled(true);
+        for (const QPointer<QAction> &action : m_actions)
+            if (action)
+                action->setEnabled(true);
+    }
+    OtherWindowsDisabled(const OtherWindowsDisabled &) = delete;
+    OtherWindowsDisabled &operator=(const OtherWindowsDisabled &) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_windows;
+    QList<QPointer<QAction>> m_actions;
+};
+
 QString registryWriteError(const QString &name)
 {
     return QStringLiteral("Impossible de définir les données de '%1'").arg(name);
@@ -216,6 +266,7 @@ QString cipherKey(const QString &keyName)
 
 StepOutcome runPasswordStep(Tmotdepasse &dialog, const QString &keyName)
 {
+    const OtherWindowsDisabled disabled(&dialog);
     platform::SettingsKey key(keyName);
     // A first start only when the key is absent, or sound and truly without the value: a key
     // that cannot be read or parsed would read as empty.
@@ -257,7 +308,9 @@ StepOutcome runPasswordStep(Tmotdepasse &dialog, const QString &keyName)
     if (chosen.isEmpty())
         return StepOutcome::NothingChosen;
     if (!key.write(kStoredValueName, hashPassword(chosen), true)) {
+        // A password that is not kept would leave the programs open to anyone at the next start.
         platform::Dialogs::current().showError(registryWriteError(kStoredValueName));
+        platform::terminateProgram(kExitNotStored);
         return StepOutcome::NotStored;
     }
     return StepOutcome::Chosen;

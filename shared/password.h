@@ -25,6 +25,7 @@ inline const QString kDefaultCipherKey = QStringLiteral("5820417396");
 // Exit codes of a program the lock ends.
 inline constexpr int kExitLockNotPassed = 0;
 inline constexpr int kExitDamagedValue = 1;
+inline constexpr int kExitNotStored = 1;
 
 } // namespace lockpassword
 
@@ -82,7 +83,7 @@ enum class StepOutcome {
     Unlocked,       // the stored password was typed
     Chosen,         // first start: a password was chosen and stored
     NothingChosen,  // first start: both fields empty; nothing stored
-    NotStored,      // first start: a password was chosen but the key could not be written
+    NotStored,      // the step ended the program (where ending returns, as in tests)
 };
 
 // True when the show handler goes on after the step (the window-position restore).
@@ -91,11 +92,12 @@ inline bool showHandlerGoesOn(StepOutcome outcome)
     return outcome == StepOutcome::Unlocked || outcome == StepOutcome::Chosen;
 }
 
-// The password step, first part of the main window's show handler in both programs. Reads the
+// The password step, first part of the main window's show handler in both programs. While its
+// dialog is up every other window of the program and every command they hold are disabled. Reads the
 // stored value from the settings key itself, shows the dialog modally, stores a chosen password
 // as a hash, and replaces an older scrambled value by a hash once it has been typed. When the lock
-// is not passed, or the stored value is damaged or unreadable, it ends the program through
-// platform::terminateProgram (which does not return in the programs).
+// is not passed, the stored value is damaged or unreadable, or a chosen password cannot be stored,
+// it ends the program through platform::terminateProgram (which does not return in the programs).
 StepOutcome runPasswordStep(Tmotdepasse &dialog, const QString &keyName = kSettingsKeyName);
 
 // The key string of the older scrambled form, as the settings key gives it.

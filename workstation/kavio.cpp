@@ -604,6 +604,18 @@ bool TKavio::FormClose()
     return true;
 }
 
+void TKavio::concealPatient()
+{
+    for (store::Table *t : {TableAnte, TableAm, TableVerres, TableLentille, TableAcuite, TableConsult, Table1})
+        t->close();
+}
+
+void TKavio::revealPatient()
+{
+    for (store::Table *t : {Table1, TableConsult, TableAcuite, TableLentille, TableVerres, TableAm, TableAnte})
+        platform::openAtStartup(*t);
+}
+
 void TKavio::FormShow()
 {
     platform::guarded(

@@ -165,6 +165,11 @@ public:
     // Posts the register row (and an insurance type chosen since) and stores the position; false
     // keeps the window open.
     bool FormClose();
+    // Until the start-up lock is passed no patient shows: the register and the tables that follow
+    // it are closed (every identity field, memo and lamp empty), and opened again once it is
+    // passed (a table that cannot open then ends the program, as at creation).
+    void concealPatient();
+    void revealPatient();
     // The first show: the password step, then the position restore.
     void FormShow();
     void restorePosition();

@@ -52,10 +52,12 @@ StartupHooks workstationHooks()
     };
     // The lock runs before the main window appears, so that no patient shows behind it; the
     // show handler then only restores the position.
-    hooks.beforeFirstShow = [](TKavio &) {
+    hooks.beforeFirstShow = [](TKavio &main) {
         auto *lock = static_cast<Tmotdepasse *>(forms().motdepasse);
+        main.concealPatient();
         g_restoreAfterLock =
             lockpassword::showHandlerGoesOn(lockpassword::runPasswordStep(*lock, TKavio::settingsKeyName()));
+        main.revealPatient();
     };
     hooks.main.passwordStep = [](TKavio &) { return g_restoreAfterLock; };
     return hooks;

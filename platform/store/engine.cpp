@@ -56,10 +56,15 @@ Aliases Aliases::parse(const QString &text, const QString &baseFolder)
 
 Aliases Aliases::load(const QString &path)
 {
-    QString text;
-    if (!platform::readTextFile(path, &text))
+    QByteArray bytes;
+    switch (platform::readRegularFile(path, &bytes)) {
+    case platform::FileRead::Read:
+        return parse(platform::decodeTextFile(bytes), QFileInfo(path).absolutePath());
+    case platform::FileRead::Absent:
         return {};
-    return parse(text, QFileInfo(path).absolutePath());
+    default:
+        throw EngineError(msg::aliasesUnreadable(QDir::toNativeSeparators(path)));
+    }
 }
 
 const AliasTarget *Aliases::find(const QString &alias) const

@@ -41,7 +41,9 @@ struct AliasTarget {
 class Aliases {
 public:
     static Aliases parse(const QString &text, const QString &baseFolder);
-    static Aliases load(const QString &path); // a missing file gives no alias
+    // A missing file gives no alias; one that cannot be read, or that is not a regular file (it is
+    // never waited on), throws the engine's error.
+    static Aliases load(const QString &path);
     const AliasTarget *find(const QString &alias) const;
     QList<AliasTarget> all() const { return m_targets; }
     QString toText() const;

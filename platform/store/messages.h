@@ -8,6 +8,11 @@ inline QString unknownAlias(const QString &alias)
 {
     return QStringLiteral("Alias inconnu : %1").arg(alias);
 }
+inline QString aliasesUnreadable(const QString &path)
+{
+    return QStringLiteral("Impossible de lire le fichier des alias %1 : ce n'est pas un fichier ordinaire lisible.")
+        .arg(path);
+}
 inline QString databaseMissing(const QString &alias, const QString &where)
 {
     return QStringLiteral("Impossible d'ouvrir la base de données de l'alias %1 : %2 est introuvable.").arg(alias, where);

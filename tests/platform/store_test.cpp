@@ -14,6 +14,7 @@
 #include "platform/store/sortkey.h"
 #include "platform/store/messages.h"
 #include "platform/store/table.h"
+#include "platform/textfile.h"
 #include "support/testsupport.h"
 
 using store::Table;
@@ -715,4 +716,28 @@ TEST_P(StoreTest, TextAndBytesComeBackExactly)
     arch.open();
     EXPECT_EQ(arch.asString(QStringLiteral("Prescription")), prescription);
     EXPECT_TRUE(arch.locate(QStringLiteral("Prescription"), prescription));
+}
+
+TEST(Aliases, ASpecialFileInPlaceOfTheAliasesFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("aliases.ini"));
+    testing_kavio::Fifo fifo(path);
+    ASSERT_TRUE(fifo.made());
+    store::Engine::instance().reset();
+    store::Engine::instance().setAliasesFile(path);
+    try {
+        Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        t.open();
+        ADD_FAILURE() << "opened";
+    } catch (const store::EngineError &e) {
+        EXPECT_EQ(e.message(), store::msg::aliasesUnreadable(path));
+    }
+    // Any text file the programs read: nothing is waited on, nothing read.
+    QString text = QStringLiteral("avant");
+    EXPECT_FALSE(platform::readTextFile(path, &text));
+    EXPECT_EQ(text, QStringLiteral("avant"));
+    EXPECT_FALSE(fifo.waitedOn()) << "a reader waited on the FIFO";
+    store::Engine::instance().reset();
+    store::Engine::instance().setAliasesFile(QString());
 }

@@ -731,3 +731,73 @@ TEST(FrontDeskReport, AMemoWithoutLinesAddsNoneAndABareReturnSplitsALine)
     EXPECT_EQ(lines.mid(10, 4), QStringList({QString(32, u' ') + "________________", "OD", "OG", ""}));
     EXPECT_EQ(lines.last(), QString(32, u' ') + QString(20, u'_'));
 }
+
+TEST_F(FrontDesk, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows)
+{
+    seed();
+    addDetail(QStringLiteral("kavio"), "CONSULT.DB", 2, QStringLiteral("Consultation"), QStringLiteral("Glaucome suivi"));
+    lockpassword::setIterationsForTests(1000);
+    const auto fullHash = qScopeGuard([] { lockpassword::setIterationsForTests(0); });
+    platform::SettingsKey(kKey).write(lockpassword::kStoredValueName, lockpassword::hashPassword(QStringLiteral("Iris")));
+    m_desk = std::make_unique<secretary::Secretariat>();
+    m_desk->setSplashMilliseconds(0);
+    m_desk->create();
+    k = m_desk->mainWindow();
+    Tmotdepasse *lock = m_desk->lock();
+    auto enabledWindows = [&] {
+        QStringList names;
+        for (QWidget *w : m_desk->windows())
+            if (w != lock && w->isEnabled())
+                names << w->objectName();
+        return names;
+    };
+    auto enabledItems = [&] {
+        QStringList texts;
+        for (QAction *a : k->findChildren<QAction *>())
+            if (a->isEnabled() && !a->text().isEmpty())
+                texts << a->text();
+        return texts;
+    };
+    auto shown = [&] {
+        return QStringList{k->EditNom->text(), k->EditPrnom->text(), k->EditNDossier->text(), k->Edit3->text(),
+                           k->DBMemoConsultation->toPlainText()};
+    };
+    QStringList enabledDuringLock, itemsDuringLock, shownDuringLock, shownAfterPresses, enabledAfter, shownAfter;
+    int itemsAfter = 0;
+    QTimer::singleShot(0, lock, [&] {
+        enabledDuringLock = enabledWindows();
+        itemsDuringLock = enabledItems();
+        shownDuringLock = shown();
+        // Another program of the user presses buttons and a menu item through the desktop's
+        // accessibility interface.
+        testing_kavio::pressAccessibly(button(QStringLiteral("Dossier suivant")));
+        testing_kavio::pressAccessibly(button(QStringLiteral("Imprimer le dossier")));
+        testing_kavio::pressAccessibly(menuItem(QStringLiteral("&Suivant")));
+        QCoreApplication::processEvents();
+        shownAfterPresses = shown();
+        QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
+        QTest::mouseClick(lock->Button1, Qt::LeftButton);
+        QTimer::singleShot(0, qApp, [&] {
+            enabledAfter = enabledWindows();
+            itemsAfter = int(enabledItems().size());
+            shownAfter = shown();
+            QCoreApplication::exit(0);
+        });
+    });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(0); }); // never hang
+    m_desk->run();
+
+    const QStringList nothing(5, QString());
+    EXPECT_EQ(enabledDuringLock, QStringList());
+    EXPECT_EQ(itemsDuringLock, QStringList());
+    EXPECT_EQ(shownDuringLock, nothing);
+    EXPECT_EQ(shownAfterPresses, nothing);
+    // The record report would have asked whether to print.
+    EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(platform::Printer::recordedJobs().isEmpty());
+    EXPECT_EQ(enabledAfter, QStringList({"Kavio", "apropos", "Rechercher"}));
+    EXPECT_GT(itemsAfter, 10);
+    EXPECT_EQ(shownAfter, QStringList({QStringLiteral("DURAND"), QStringLiteral("Anne"), QStringLiteral("2"),
+                                       QStringLiteral("46"), QStringLiteral("Glaucome suivi")}));
+    EXPECT_EQ(current(), QStringLiteral("DURAND Anne"));
+}

@@ -18,6 +18,7 @@
 #include "shared/cipher.h"
 #include "shared/password.h"
 #include "shared/password_hash.h"
+#include "support/testsupport.h"
 
 using namespace lockpassword;
 
@@ -446,4 +447,72 @@ TEST_F(PasswordLockTest, AKeyFolderThatCannotBeSearchedIsNeverAFirstStart)
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(driven);
     EXPECT_TRUE(verifyHash(stored(), QStringLiteral("secret")));
+}
+
+TEST_F(PasswordLockTest, AChosenPasswordThatCannotBeKeptEndsTheProgramAfterItsMessage)
+{
+    // The settings folder is a link to a share that is not there: nothing can be created in it, by
+    // the administrator neither, and no password is stored yet.
+    QTemporaryDir other;
+    const QString folder = QDir(other.path()).filePath(QStringLiteral("kavio"));
+    ASSERT_TRUE(QFile::link(QDir(other.path()).filePath(QStringLiteral("partage/kavio")), folder));
+    platform::SettingsKey::setFolder(folder);
+    Tmotdepasse dlg(Program::Workstation);
+    bool asked = false;
+    const int ended = run(dlg, [&](Tmotdepasse &d) {
+        asked = d.Label1->isVisible(); // a first start: choose a password
+        type(d.Edit1, QStringLiteral("Secret1"));
+        attempt(d, QStringLiteral("Secret1"));
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ended, kExitNotStored);
+    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Impossible de définir les données de 'Mot de Passe Kavio'")});
+    EXPECT_FALSE(key.exists());
+    EXPECT_TRUE(dlg.Edit1->text().isEmpty());
+}
+
+TEST_F(PasswordLockTest, ASpecialFileOrAValueLongerThanAnyRealOneIsNeverWaitedOnNorAFirstStart)
+{
+    {
+        // A FIFO in place of the key: reading it would wait for a writer that never comes.
+        testing_kavio::Fifo fifo(key.filePath());
+        ASSERT_TRUE(fifo.made());
+        EXPECT_TRUE(key.read(QStringLiteral("Ville")).isEmpty());
+        EXPECT_FALSE(key.hasValue(kStoredValueName));
+        EXPECT_FALSE(key.write(QStringLiteral("Ville"), QStringLiteral("Paris")));
+        Tmotdepasse dlg(Program::Workstation);
+        bool driven = false;
+        EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
+        EXPECT_FALSE(driven);
+        EXPECT_EQ(dialogs.errors().size(), 1);
+        EXPECT_FALSE(fifo.waitedOn()) << "the settings waited on the FIFO";
+    }
+
+    // A letterhead line far longer than any real one, beside a sound password.
+    const QByteArray hash = hashPassword(QStringLiteral("secret")).toLatin1();
+    auto writeKey = [&](qsizetype letterheadBytes) {
+        QFile f(key.filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[values]\nMot%20de%20Passe%20Kavio=" + hash + "\nIdentifiant=" + QByteArray(letterheadBytes, 'D') +
+                "\n");
+    };
+    writeKey(5 * 1024 * 1024);
+    EXPECT_EQ(key.condition(), platform::SettingsKey::Condition::Damaged);
+    EXPECT_TRUE(key.read(QStringLiteral("Identifiant")).isEmpty());
+    dialogs.clear();
+    {
+        Tmotdepasse dlg(Program::Workstation);
+        bool driven = false;
+        EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
+        EXPECT_FALSE(driven);
+        EXPECT_EQ(dialogs.errors().size(), 1);
+    }
+
+    // A long line of a size a key can hold is sound.
+    writeKey(60 * 1024);
+    EXPECT_EQ(key.read(QStringLiteral("Identifiant")).size(), 60 * 1024);
+    Tmotdepasse sound(Program::Workstation);
+    StepOutcome outcome{};
+    EXPECT_EQ(run(sound, [](Tmotdepasse &d) { attempt(d, QStringLiteral("secret")); }, &outcome), -1);
+    EXPECT_EQ(outcome, StepOutcome::Unlocked);
 }

@@ -1,18 +1,29 @@
 #include "testsupport.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QTest>
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <QWidget>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/printing/printer.h"
 #include "platform/store/sortkey.h"
@@ -360,3 +371,72 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace testing_kavio {
+
+Fifo::Fifo(const QString &path, int deadlineMs) : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    m_made = ::mkfifo(name.constData(), 0600) == 0;
+    if (!m_made)
+        return;
+    m_writer = std::thread([this, name, deadlineMs] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+        while (!m_stop.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (std::chrono::steady_clock::now() < deadline)
+                continue;
+            // Succeeds only while a reader has the FIFO open, or waits to.
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_waitedOn = true;
+                ::close(fd);
+            }
+        }
+    });
+}
+
+Fifo::~Fifo()
+{
+    m_stop = true;
+    if (m_writer.joinable())
+        m_writer.join();
+    if (m_made)
+        ::unlink(QFile::encodeName(m_path).constData());
+}
+
+} // namespace testing_kavio
+
+namespace testing_kavio {
+
+bool pressAccessibly(QAbstractButton *button)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    if (!iface || !iface->actionInterface())
+        return false;
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QDeadlineTimer deadline(5000);
+    while (button->isDown() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return !button->isDown();
+}
+
+bool pressAccessibly(QAction *menuItem)
+{
+    for (QObject *owner : menuItem->associatedObjects()) {
+        auto *menu = qobject_cast<QMenu *>(owner);
+        QAccessibleInterface *iface = menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+        if (!iface)
+            continue;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *item = iface->child(i);
+            if (item && item->object() == menuItem && item->actionInterface()) {
+                item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace testing_kavio

@@ -4,13 +4,18 @@
 #include <QTemporaryDir>
 #include <QObject>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/store/engine.h"
 #include "tools/installer.h"
+
+class QAbstractButton;
+class QAction;
 
 namespace testing_kavio {
 
@@ -153,6 +158,33 @@ const QList<QueueRefusal> &queueRefusals();
 #define KAVIO_REQUIRE_CUPS()                                                                              \
     if (!::testing_kavio::TestQueue::available())                                                          \
     GTEST_SKIP() << ::testing_kavio::TestQueue::skipReason()
+// A FIFO made in place of a file that a program reads. Opening it to read waits for a writer:
+// once `deadlineMs` have gone by, a writer opens it whenever a reader waits on it and closes it
+// at once (the reader gets an empty end of file), so that code that waits on it fails its test
+// instead of hanging; waitedOn() tells that this happened. Removed at the end.
+class Fifo {
+public:
+    explicit Fifo(const QString &path, int deadlineMs = 5000);
+    ~Fifo();
+    Fifo(const Fifo &) = delete;
+    Fifo &operator=(const Fifo &) = delete;
+    bool made() const { return m_made; }
+    bool waitedOn() const { return m_waitedOn.load(); }
+
+private:
+    QString m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_waitedOn{false};
+    std::thread m_writer;
+};
+
+// Presses a button or a menu item through the accessibility interface, as another program of the
+// user can through the desktop's accessibility bus, with no key or mouse event. A button's
+// accessible press holds it down a moment: this returns once it is up again (or never went
+// down). False when the interface offers no press.
+bool pressAccessibly(QAbstractButton *button);
+bool pressAccessibly(QAction *menuItem);
 
 // Folder of the helper programs the tests start.
 QString helperPath(const QString &name);

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -12,13 +14,22 @@
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "platform/dbcontrols.h"
 #include "platform/guard.h"
+#include "platform/store/table.h"
 #include "shared/password.h"
 #include "shared/password_hash.h"
+#include "shared/tedbedit.h"
 #include "support/testsupport.h"
+#include "workstation/consultation.h"
 #include "workstation/forms.h"
 #include "workstation/kavio.h"
 #include "workstation/practice.h"
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -102,4 +113,103 @@ TEST_F(PracticeStartup, TheDocumentFoldersOfTheDefaultsComeWithTheProgramAndNoOt
     EXPECT_EQ(QFileInfo(program.filePath(QStringLiteral("Angios"))).permissions(), angios);
     EXPECT_FALSE(QFileInfo::exists(share));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(share).path()));
+}
+
+TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows)
+{
+    auto addRow = [](const char *table, const QList<std::pair<QString, QVariant>> &values) {
+        store::Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
+        t.open();
+        t.insert();
+        for (const auto &[field, value] : values)
+            t.setValue(field, value);
+        t.post();
+    };
+    const QString number = QStringLiteral("N°Dossier");
+    addRow("donnees.db", {{QStringLiteral("Nom"), QStringLiteral("MARTIN")}, {QStringLiteral("Prénom"), QStringLiteral("Paul")},
+                          {QStringLiteral("NomPrénom"), QStringLiteral("MARTIN Paul")}, {number, 1.0},
+                          {QStringLiteral("Année"), 1950.0}});
+    addRow("donnees.db", {{QStringLiteral("Nom"), QStringLiteral("DURAND")}, {QStringLiteral("Prénom"), QStringLiteral("Anne")},
+                          {QStringLiteral("NomPrénom"), QStringLiteral("DURAND Anne")}, {number, 2.0},
+                          {QStringLiteral("Année"), 1980.0}});
+    addRow("CONSULT.DB", {{number, 2.0}, {QStringLiteral("Consultation"), QStringLiteral("Glaucome suivi")}});
+    platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+    const auto realClock = qScopeGuard([] { platform::setClock(QDateTime()); });
+
+    kavio::Workstation workstation(kavio::workstationHooks());
+    workstation.create();
+    TKavio *main = workstation.mainWindow();
+    auto *lock = static_cast<Tmotdepasse *>(kavio::forms().motdepasse);
+    QWidget *consultation = kavio::forms().consultation;
+    auto enabledWindows = [&] {
+        QStringList names;
+        for (QWidget *w : workstation.windows())
+            if (w != lock && w->isEnabled())
+                names << w->objectName();
+        return names;
+    };
+    auto enabledItems = [&] {
+        QStringList texts;
+        for (QAction *a : main->findChildren<QAction *>())
+            if (a->isEnabled() && !a->text().isEmpty())
+                texts << a->text();
+        return texts;
+    };
+    auto shown = [&] {
+        return QStringList{main->EditNom->text(), main->EditPrnom->text(), main->EditNDossier->text(),
+                           main->Edit3->text(), main->DBMemoConsultation->toPlainText()};
+    };
+    auto toolButton = [&](const QString &hint) -> QToolButton * {
+        for (QToolButton *b : main->upperButtons + main->lowerButtons)
+            if (b->toolTip() == hint)
+                return b;
+        ADD_FAILURE() << hint.toStdString();
+        return nullptr;
+    };
+    QAction *consultationItem = nullptr;
+    for (QAction *a : main->findChildren<QAction *>())
+        if (a->text() == QStringLiteral("C&onsultation"))
+            consultationItem = a;
+    ASSERT_NE(consultationItem, nullptr);
+
+    QStringList enabledDuringLock, itemsDuringLock, shownDuringLock, shownAfterPresses, enabledAfter, itemsAfter, shownAfter;
+    bool consultationOpened = true, lockUsable = false;
+    QTimer::singleShot(0, lock, [&] {
+        enabledDuringLock = enabledWindows();
+        itemsDuringLock = enabledItems();
+        shownDuringLock = shown();
+        lockUsable = lock->isEnabled() && lock->Edit2->isEnabled() && lock->Button1->isEnabled();
+        // Another program of the user presses the register's buttons and a menu item through the
+        // desktop's accessibility interface.
+        testing_kavio::pressAccessibly(toolButton(QStringLiteral("Dossier suivant")));
+        testing_kavio::pressAccessibly(toolButton(QStringLiteral("Consultation")));
+        testing_kavio::pressAccessibly(consultationItem);
+        QCoreApplication::processEvents();
+        consultationOpened = consultation->isVisible();
+        shownAfterPresses = shown();
+        QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
+        QTest::mouseClick(lock->Button1, Qt::LeftButton);
+        QTimer::singleShot(0, qApp, [&] {
+            enabledAfter = enabledWindows();
+            itemsAfter = enabledItems();
+            shownAfter = shown();
+            QCoreApplication::quit();
+        });
+    });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::quit(); }); // never hang
+    workstation.run();
+
+    const QStringList nothing(5, QString());
+    EXPECT_TRUE(lockUsable);
+    EXPECT_EQ(enabledDuringLock, QStringList());
+    EXPECT_EQ(itemsDuringLock, QStringList());
+    EXPECT_EQ(shownDuringLock, nothing);
+    EXPECT_FALSE(consultationOpened);
+    EXPECT_EQ(shownAfterPresses, nothing);
+    EXPECT_EQ(enabledAfter.size(), workstation.windows().size() - 1);
+    EXPECT_TRUE(itemsAfter.contains(QStringLiteral("C&onsultation")));
+    EXPECT_EQ(shownAfter, QStringList({QStringLiteral("DURAND"), QStringLiteral("Anne"), QStringLiteral("2"),
+                                       QStringLiteral("46"),
+                                       QStringLiteral("Glaucome suivi")}));
+    main->hide();
 }
