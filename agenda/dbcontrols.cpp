@@ -137,10 +137,17 @@ void DbGrid::reload()
                                        ? m_table->rowId()
                                        : 0;
             const int selected = m_table->isActive() ? m_ids.indexOf(current) : -1;
-            if (selected >= 0)
+            const bool inserting = m_table->isActive() && m_table->state() == store::Table::State::Insert;
+            if (inserting && !m_inserting && selected >= 0) {
+                // A new row ("+", a double click, Insert): the name is typed into it at once.
+                setFocus(Qt::OtherFocusReason);
+                setCurrentCell(selected, 0);
+            } else if (selected >= 0) {
                 setCurrentCell(selected, qMax(0, currentColumn()));
-            else
+            } else {
                 setCurrentCell(-1, -1);
+            }
+            m_inserting = inserting;
         },
         window());
 }

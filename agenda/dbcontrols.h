@@ -40,7 +40,8 @@ private:
 // The absences list: a data-aware grid over a whole (small) table in its current order, unlike
 // the platform's windowed read-only grid. It lists the rows, follows the table's current row,
 // moves the table when the user picks a row and edits through it: typing edits the row,
-// Insert makes a new one, Ctrl+Delete deletes one after the question, Escape cancels.
+// Insert makes a new one, Ctrl+Delete deletes one after the question, Escape cancels. A new row,
+// however it was made, takes the keyboard at its first cell.
 class DbGrid : public platform::DbGridBase {
     Q_OBJECT
 public:
@@ -65,6 +66,7 @@ private:
     QVector<qint64> m_ids; // row identity of each listed row; 0 for the row being inserted
     QList<QVariantList> m_keys; // the key values of each listed row in the table's order
     bool m_loading = false;
+    bool m_inserting = false; // the list last showed a new row
 };
 
 } // namespace agenda

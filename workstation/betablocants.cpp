@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,9 +52,8 @@ QString listOrder(const store::Table &table)
 
 ListGridModel::ListGridModel(store::Table *table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
 {
-    auto queueReset = [this] { QMetaObject::invokeMethod(this, &ListGridModel::reset, Qt::QueuedConnection); };
-    connect(m_table, &store::Table::stateChanged, this, queueReset);
-    connect(m_table, &store::Table::afterPost, this, queueReset);
+    connect(m_table, &store::Table::stateChanged, this, &ListGridModel::stateChanged);
+    connect(m_table, &store::Table::afterPost, this, &ListGridModel::queueReset);
     connect(m_table, &store::Table::fieldChanged, this, [this] {
         const int r = currentRow();
         if (r >= 0)
@@ -61,10 +61,38 @@ ListGridModel::ListGridModel(store::Table *table, QObject *parent) : QAbstractTa
     });
 }
 
+void ListGridModel::queueReset()
+{
+    if (m_resetQueued)
+        return;
+    m_resetQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_resetQueued)
+                reset();
+        },
+        Qt::QueuedConnection);
+}
+
+void ListGridModel::stateChanged()
+{
+    // Rows come and go (a new row, a cancelled one, the table closed): the grid reads them again.
+    // Otherwise only values changed (an edit begun, or cancelled), and a cell being typed in
+    // elsewhere stays open.
+    if (!m_table->isActive() || rowCount() != m_shownRows) {
+        queueReset();
+        return;
+    }
+    if (m_shownRows > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_shownRows - 1, columnCount() - 1));
+}
+
 ListGridModel::~ListGridModel() = default;
 
 void ListGridModel::reset()
 {
+    m_resetQueued = false;
     beginResetModel();
     m_fields.clear();
     m_count = 0;
@@ -89,6 +117,7 @@ void ListGridModel::reset()
         },
         nullptr);
     endResetModel();
+    m_shownRows = rowCount();
 }
 
 bool ListGridModel::isInsertRow(int row) const
@@ -182,10 +211,12 @@ int ListGridModel::currentRow() const
     return row;
 }
 
-void ListGridModel::moveTo(int row)
+bool ListGridModel::moveTo(int row)
 {
-    if (isInsertRow(row) || row == currentRow() || !seekLister(row))
-        return;
+    if (isInsertRow(row) || row == currentRow())
+        return true;
+    if (!seekLister(row))
+        return false;
     const qint64 id = m_lister->rowId();
     QVariantList keys;
     for (const QString &f : m_table->indexFieldNames().split(u';', Qt::SkipEmptyParts))
@@ -194,10 +225,11 @@ void ListGridModel::moveTo(int row)
     if (keys.isEmpty()) {
         m_table->first();
     } else if (!m_table->findKey(keys)) {
-        return;
+        return false;
     }
     while (m_table->rowId() != id && !m_table->eof())
         m_table->next();
+    return m_table->rowId() == id;
 }
 
 bool ListGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -206,19 +238,82 @@ bool ListGridModel::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     const QString field = m_fields.value(index.column());
     bool fresh = true;
+    bool there = true;
     QWidget *parent = forms().betablocants;
     const bool ok = platform::guarded(
         [&] {
-            moveTo(index.row());
+            // Text typed into a row that is no longer there (a cancelled new row) goes nowhere,
+            // never into the row that is current now.
+            there = moveTo(index.row());
+            if (!there)
+                return;
             fresh = platform::editAsShown(m_table, field);
             if (fresh)
                 m_table->setValue(field, value.toString());
         },
         parent);
+    if (!there)
+        return false;
     if (ok && !fresh)
         platform::tellChangedElsewhere(parent);
     Q_EMIT dataChanged(index, index);
     return ok && fresh;
+}
+
+// ---------------------------------------------------------------- the grid
+
+// Tells the grid which cell editor is open.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(ListGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_grid->m_cell = editor;
+        Q_EMIT m_grid->cellOpenChanged();
+        return editor;
+    }
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (m_grid->m_cell == editor) {
+            m_grid->m_cell = nullptr;
+            Q_EMIT m_grid->cellOpenChanged();
+        }
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+private:
+    ListGrid *m_grid;
+};
+
+ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
+{
+    setItemDelegate(new CellDelegate(this));
+}
+
+void ListGrid::commitCell()
+{
+    if (QWidget *cell = m_cell) {
+        commitData(cell);
+        if (m_cell == cell)
+            closeEditor(cell, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void ListGrid::dropCell()
+{
+    if (QWidget *cell = m_cell)
+        closeEditor(cell, QAbstractItemDelegate::RevertModelCache);
+}
+
+void ListGrid::openCell(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    setFocus(Qt::OtherFocusReason);
+    setCurrentIndex(index);
+    edit(index);
 }
 
 void openListEditor(const QString &tableName, const QString &caption, int left, int width)
@@ -251,26 +346,39 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
     Table1->open();
 
     m_model = new kavio::ListGridModel(Table1, this);
-    DBGrid1 = new QTableView(this);
+    DBGrid1 = new kavio::ListGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAccessibleName(QStringLiteral("Liste"));
     DBGrid1->setModel(m_model);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Typing in a cell opens it at once: a click on the current cell waits for no second click,
+    // during which keys would be lost.
     DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                             | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                             | QAbstractItemView::EditKeyPressed);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (m_syncing || !current.isValid())
                     return;
-                platform::guarded([&] { m_model->moveTo(current.row()); }, this);
+                platform::guarded(
+                    [&] {
+                        if (current.row() != m_model->currentRow())
+                            dropBlankNewRow();
+                        m_model->moveTo(current.row());
+                    },
+                    this);
             });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         syncSelection();
         updateNavigator();
+        // After "Insertion" the keyboard goes to the new row's first cell.
+        if (m_openNewRow && Table1->state() == store::Table::State::Insert)
+            DBGrid1->openCell(m_model->index(m_model->currentRow(), 0));
+        m_openNewRow = false;
     });
+    connect(DBGrid1, &kavio::ListGrid::cellOpenChanged, this, &Tbetablocants::updateNavigator);
     connect(Table1, &store::Table::afterScroll, this, [this] {
         syncSelection();
         updateNavigator();
@@ -297,18 +405,33 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
         nav->addWidget(b);
         return b;
     };
-    insertButton = button(QStringLiteral("insert"), QStringLiteral("Insertion"), QStyle::SP_FileDialogNewFolder,
-                          [this] { Table1->insert(); });
-    deleteButton = button(QStringLiteral("delete"), QStringLiteral("Supression"), QStyle::SP_TrashIcon, [this] {
-        if (!Table1->isEmpty() && platform::confirmDelete(this))
-            Table1->deleteRecord();
+    // What is being typed in a cell is handed to its row first; "Annulation" drops it.
+    insertButton = button(QStringLiteral("insert"), QStringLiteral("Insertion"), QStyle::SP_FileDialogNewFolder, [this] {
+        DBGrid1->commitCell();
+        dropBlankNewRow();
+        Table1->insert();
+        m_openNewRow = true;
+        m_model->queueReset();
     });
-    editButton = button(QStringLiteral("edit"), QStringLiteral("Edition"), QStyle::SP_FileDialogDetailedView,
-                        [this] { Table1->edit(); });
-    postButton = button(QStringLiteral("post"), QStringLiteral("Validation"), QStyle::SP_DialogApplyButton,
-                        [this] { Table1->post(); });
-    cancelButton = button(QStringLiteral("cancel"), QStringLiteral("Annulation"), QStyle::SP_DialogCancelButton,
-                          [this] { Table1->cancel(); });
+    deleteButton = button(QStringLiteral("delete"), QStringLiteral("Supression"), QStyle::SP_TrashIcon, [this] {
+        DBGrid1->commitCell();
+        if (!Table1->isEmpty() && platform::confirmDelete(this)) {
+            Table1->deleteRecord();
+            m_model->queueReset();
+        }
+    });
+    editButton = button(QStringLiteral("edit"), QStringLiteral("Edition"), QStyle::SP_FileDialogDetailedView, [this] {
+        DBGrid1->commitCell();
+        Table1->edit();
+    });
+    postButton = button(QStringLiteral("post"), QStringLiteral("Validation"), QStyle::SP_DialogApplyButton, [this] {
+        DBGrid1->commitCell();
+        storeRow();
+    });
+    cancelButton = button(QStringLiteral("cancel"), QStringLiteral("Annulation"), QStyle::SP_DialogCancelButton, [this] {
+        DBGrid1->dropCell();
+        Table1->cancel();
+    });
     nav->addStretch();
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
@@ -352,14 +475,34 @@ bool Tbetablocants::openOn(const QString &tableName, const QString &caption, int
     return exec() == QDialog::Accepted;
 }
 
+void Tbetablocants::dropBlankNewRow()
+{
+    if (!Table1->isActive() || Table1->state() != store::Table::State::Insert)
+        return;
+    for (const store::FieldDef &f : Table1->definition().fields)
+        if (!Table1->asString(f.name).trimmed().isEmpty())
+            return;
+    Table1->cancel();
+}
+
+void Tbetablocants::storeRow()
+{
+    if (!Table1->isActive() || !Table1->isEditing())
+        return;
+    dropBlankNewRow();
+    if (Table1->isEditing())
+        Table1->post();
+}
+
 void Tbetablocants::BitBtn1Click()
 {
-    // A cell still being typed in writes its text when its editor loses the focus.
-    if (QWidget *focus = QApplication::focusWidget(); focus && DBGrid1->isAncestorOf(focus))
-        DBGrid1->setFocus();
-    if (Table1->isActive() && !Table1->isEmpty()) {
-        Table1->edit();
-        Table1->post();
+    DBGrid1->commitCell();
+    if (Table1->isActive()) {
+        dropBlankNewRow();
+        if (!Table1->isEmpty()) {
+            Table1->edit();
+            Table1->post();
+        }
     }
     Table1->close();
     m_model->reset();
@@ -370,8 +513,10 @@ void Tbetablocants::reject()
 {
     // Closed without OK: the table stays on its list, but a row typed in is not left locked.
     platform::guarded([this] {
-        if (Table1->isActive())
+        if (Table1->isActive()) {
+            dropBlankNewRow();
             Table1->checkBrowseMode();
+        }
     }, this);
     QDialog::reject();
 }
@@ -405,7 +550,7 @@ void Tbetablocants::keyPressEvent(QKeyEvent *event)
 void Tbetablocants::updateNavigator()
 {
     const bool active = Table1->isActive();
-    const bool editing = active && Table1->isEditing();
+    const bool editing = active && (Table1->isEditing() || DBGrid1->cellOpen());
     const bool rows = active && !Table1->isEmpty();
     insertButton->setEnabled(active);
     deleteButton->setEnabled(rows);

@@ -1,9 +1,10 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QPointer>
+#include <QTableView>
 #include <memory>
 
-class QTableView;
 class QToolButton;
 class QPushButton;
 namespace store {
@@ -30,20 +31,47 @@ public:
 
     // The table's current row in the grid (-1 without one).
     int currentRow() const;
-    // Moves the table to a row of the grid.
-    void moveTo(int row);
+    // Moves the table to a row of the grid; false when the grid's row is no longer there.
+    bool moveTo(int row);
     // Reads the table's rows, fields and state again.
     void reset();
+    // The same, once the events pending now are handled (several asks make one reset).
+    void queueReset();
 
 private:
     bool seekLister(int row) const; // puts the reading cursor on a row
     bool isInsertRow(int row) const;
+    void stateChanged();
 
     store::Table *m_table;
     mutable std::unique_ptr<store::Table> m_lister;
     mutable int m_listerRow = -1;
     QStringList m_fields;
     int m_count = 0;
+    int m_shownRows = 0;       // the rows the view was last told about
+    bool m_resetQueued = false;
+};
+
+// The editor's grid. It knows the cell that is being typed in, so that the navigator and OK
+// store or drop what was typed there before they act on the row.
+class ListGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit ListGrid(QWidget *parent = nullptr);
+    bool cellOpen() const { return !m_cell.isNull(); }
+    // Hands the text of the cell being typed in to its row and closes the cell.
+    void commitCell();
+    // Closes the cell being typed in without keeping its text.
+    void dropCell();
+    // Opens a cell for typing, with the keyboard in it.
+    void openCell(const QModelIndex &index);
+
+Q_SIGNALS:
+    void cellOpenChanged();
+
+private:
+    friend class CellDelegate;
+    QPointer<QWidget> m_cell;
 };
 
 } // namespace kavio
@@ -65,7 +93,7 @@ public:
     void reject() override;
 
     store::Table *Table1 = nullptr;
-    QTableView *DBGrid1 = nullptr;
+    kavio::ListGrid *DBGrid1 = nullptr;
     QWidget *DBNavigator = nullptr;
     QToolButton *insertButton = nullptr;
     QToolButton *deleteButton = nullptr;
@@ -85,10 +113,15 @@ protected:
 private:
     void updateNavigator();
     void syncSelection();
+    // A new row left without text is dropped: it is neither stored nor an error.
+    void dropBlankNewRow();
+    // "Validation": the pending row is stored (a blank new row is dropped).
+    void storeRow();
 
     kavio::ListGridModel *m_model = nullptr;
     bool m_shownOnce = false;
     bool m_syncing = false;
+    bool m_openNewRow = false; // "Insertion" waits for the grid to show the new row
 };
 
 namespace kavio {

@@ -81,8 +81,12 @@ QStringList loadWordList(store::Table &table, const QString &field)
     QStringList items;
     table.open();
     const int index = table.fieldIndex(field);
-    for (table.first(); !table.eof(); table.next())
+    // The first row is taken before the end is tested: an empty table gives one empty entry.
+    table.first();
+    do {
         items << table.asStringAt(index);
+        table.next();
+    } while (!table.eof());
     table.close();
     return items;
 }

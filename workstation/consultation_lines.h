@@ -38,8 +38,8 @@ int findLine(const QStringList &lines, int from, const QString &text);
 bool isPatientPicture(const QString &fileName, const QString &fileNumber);
 QString patientPictureFilter(const QString &fileNumber);
 
-// A word list: the field of every row of the table, in the table's order. The table is opened
-// and closed again.
+// A word list: the field of every row of the table, in the table's order; a table without rows
+// gives one empty entry. The table is opened and closed again.
 QStringList loadWordList(store::Table &table, const QString &field);
 
 } // namespace kavio::consult

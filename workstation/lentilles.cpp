@@ -38,22 +38,14 @@ namespace {
 const QString &kNo = kavio::fields::kFileNumber;
 const QString kMemo = QStringLiteral("Lentilles");
 
-QComboBox *choiceBox(const QString &name, const QStringList &items, QWidget *parent)
+kavio::WordCombo *choiceBox(const QString &name, const QStringList &items, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
+    auto *box = new kavio::WordCombo(parent);
     box->setObjectName(name);
     box->setAccessibleName(name);
-    box->setEditable(true);
     box->addItems(items);
-    box->setCurrentIndex(-1);
+    box->clearChoice();
     return box;
-}
-
-// The chosen entry of a box: never a text typed into it.
-QString chosenEntry(const QComboBox *box)
-{
-    const int index = box->currentIndex();
-    return index < 0 ? QString() : box->itemText(index);
 }
 } // namespace
 
@@ -172,10 +164,7 @@ void Tlentilles::buildMenus()
 
 void Tlentilles::loadBrands()
 {
-    const QStringList brands = kavio::readWordList(*Table1, QStringLiteral("Marque lentille"));
-    Marque->clear();
-    Marque->addItems(brands);
-    Marque->setCurrentIndex(-1);
+    Marque->load(*Table1, QStringLiteral("Marque lentille"));
 }
 
 void Tlentilles::FormClose()
@@ -189,7 +178,7 @@ void Tlentilles::chooseLens(Eyes eyes)
     kavio::clic();
     if (!ensurePatientRow())
         return;
-    const QString line = description({chosenEntry(Marque), chosenEntry(diametre), chosenEntry(rayon),
+    const QString line = description({Marque->chosenText(), diametre->chosenText(), rayon->chosenText(),
                                       negatif->chosen(), positif->chosen()});
     Table2->edit();
     if (eyes != Eyes::Left)
@@ -200,8 +189,8 @@ void Tlentilles::chooseLens(Eyes eyes)
     negatif->clearChoice();
     positif->clearChoice();
     if (eyes == Eyes::Both)
-        for (QComboBox *box : {Marque, diametre, rayon})
-            box->setCurrentIndex(-1);
+        for (kavio::WordCombo *box : {Marque, diametre, rayon})
+            box->clearChoice();
 }
 
 void Tlentilles::BitBtn5Click()

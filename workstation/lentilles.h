@@ -9,6 +9,9 @@ class QToolButton;
 namespace platform {
 class DbEdit;
 }
+namespace kavio {
+class WordCombo;
+}
 
 // The contact-lens window: the lens of each eye described from a brand, a diameter, a radius and
 // a power, and the contact-lens prescription printed.
@@ -36,7 +39,8 @@ public:
     platform::DbEdit *DBEdit2 = nullptr; // right lens
     platform::DbEdit *DBEdit3 = nullptr; // left lens
     platform::DbMemo *presc = nullptr;
-    QComboBox *Marque = nullptr, *diametre = nullptr, *rayon = nullptr;
+    // Only an entry chosen from their lists counts, never a text typed into them.
+    kavio::WordCombo *Marque = nullptr, *diametre = nullptr, *rayon = nullptr;
     kavio::ChoiceList *negatif = nullptr, *positif = nullptr;
     kavio::ChoiceGroup *pour = nullptr;
     QLineEdit *libre = nullptr;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -208,6 +209,7 @@ TfrmMessageEditor::TfrmMessageEditor(QWidget *parent)
     wire(bbtnCancel, &TfrmMessageEditor::bbtnCancelClick);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
             [this] { platform::guarded([this] { ListView1DblClick(); }, this); });
+    ListView1->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, bbtnCancel, &QPushButton::click);
 
@@ -264,6 +266,19 @@ void TfrmMessageEditor::showEvent(QShowEvent *event)
     }
     crypt->setChecked(messaging.cryptage == QLatin1String("oui"));
     QWidget::showEvent(event);
+}
+
+bool TfrmMessageEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            platform::guarded([this] { ListView1DblClick(); }, this);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmMessageEditor::updateLinkWarning()

@@ -91,6 +91,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Return or Enter in the address book chooses the selected correspondent, as a double click.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillList();

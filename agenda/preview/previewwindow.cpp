@@ -119,6 +119,15 @@ void TPreviewWindow::setPageIndex(int index)
         m_form->preview()->setPageIndex(index);
 }
 
+namespace {
+// The title a caption gives the window. The display shows the program's name on a window whose
+// title is empty; a blank title shows no caption at all.
+QString shownCaption(const QString &caption)
+{
+    return caption.isEmpty() ? QStringLiteral(" ") : caption;
+}
+} // namespace
+
 // Each setter keeps the value and, while a window exists, passes it on at once.
 #define KAVIO_WINDOW_SETTER(name, type, member, apply)                                                          \
     void TPreviewWindow::set##name(type value)                                                                  \
@@ -129,7 +138,7 @@ void TPreviewWindow::setPageIndex(int index)
             apply;                                                                                             \
         }                                                                                                      \
     }
-KAVIO_WINDOW_SETTER(Caption, const QString &, m_caption, f->setWindowTitle(value))
+KAVIO_WINDOW_SETTER(Caption, const QString &, m_caption, f->setWindowTitle(shownCaption(value)))
 KAVIO_WINDOW_SETTER(Font, const QFont &, m_font, f->setFont(value))
 KAVIO_WINDOW_SETTER(Icon, const QIcon &, m_icon, f->setWindowIcon(value))
 KAVIO_WINDOW_SETTER(WindowState, Qt::WindowState, m_windowState, f->setWindowState(value))
@@ -176,7 +185,7 @@ void TPreviewWindow::ShowPreview()
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     f->setWindowFlags(flags);
-    f->setWindowTitle(m_caption);
+    f->setWindowTitle(shownCaption(m_caption));
     f->setFont(m_font);
     f->setWindowIcon(m_icon);
     f->resize(m_width, m_height);

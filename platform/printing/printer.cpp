@@ -347,10 +347,13 @@ bool Printer::choose(QWidget *parent)
 bool Printer::runDialog(bool print, QWidget *parent)
 {
     const bool wasPdf = isPdf();
+    const QString kept = proposeOutputFile();
     const QString before = m_printer->outputFileName();
     Dialogs &dialogs = Dialogs::current();
-    if (!(print ? dialogs.printDialog(m_printer.get(), parent) : dialogs.printerSetup(m_printer.get(), parent)))
+    if (!(print ? dialogs.printDialog(m_printer.get(), parent) : dialogs.printerSetup(m_printer.get(), parent))) {
+        m_printer->setOutputFileName(kept);
         return false;
+    }
     takeChoices(wasPdf, before);
     return true;
 }
@@ -358,11 +361,25 @@ bool Printer::runDialog(bool print, QWidget *parent)
 bool Printer::printDialog(int minPage, int maxPage, int *fromPage, int *toPage, QWidget *parent)
 {
     const bool wasPdf = isPdf();
+    const QString kept = proposeOutputFile();
     const QString before = m_printer->outputFileName();
-    if (!Dialogs::current().printDialog(m_printer.get(), minPage, maxPage, fromPage, toPage, parent))
+    if (!Dialogs::current().printDialog(m_printer.get(), minPage, maxPage, fromPage, toPage, parent)) {
+        m_printer->setOutputFileName(kept);
         return false;
+    }
     takeChoices(wasPdf, before);
     return true;
+}
+
+QString Printer::proposeOutputFile()
+{
+    const QString kept = m_printer->outputFileName();
+    // The PDF printer's file is still the document printed last, which the next document does
+    // not replace: the dialog shows the name a next document would get, so that confirming it
+    // asks nothing about overwriting the last one.
+    if (isPdf() && m_chosenFile.isEmpty())
+        m_printer->setOutputFileName(nextPdfFile(m_title));
+    return kept;
 }
 
 void Printer::takeChoices(bool wasPdf, const QString &before)

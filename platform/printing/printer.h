@@ -95,6 +95,8 @@ private:
     void applyLayout();
     bool runDialog(bool print, QWidget *parent);
     void takeChoices(bool wasPdf, const QString &outputBefore);
+    // Before a dialog: the file name it proposes; returns the printer's file name until then.
+    QString proposeOutputFile();
     QString nextPdfFile(const QString &title) const;
     void checkQueue() const;
     void submitJob();

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,4 +238,86 @@ TEST_F(AgendaPrint, OnAQueueThePageCountsAsPrintedOnlyWhenTheQueueTookIt)
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(" | ").toStdString();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(queue.jobs(), 1);
+}
+
+TEST_F(AgendaPrint, ThePrinterSetUpAsksNothingAboutTheLastPdfAndKeepsIt)
+{
+    ASSERT_TRUE(platform::printer().isPdf());
+    open();
+    w->Imprimer1->trigger();
+    const QString last = platform::printer().lastOutputFile();
+    ASSERT_TRUE(QFile::exists(last));
+    const QByteArray printed = [&] {
+        QFile f(last);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    // The real dialogs, answered with keys: the set-up dialog confirmed with Return; a question
+    // coming from it noted and refused; the preview closed with Escape once its set-up is done.
+    platform::QtDialogs real;
+    platform::Dialogs::install(&real);
+    const auto restore = qScopeGuard([this] { platform::Dialogs::install(&dialogs); });
+    QStringList questions;
+    int setups = 0;              // set-up dialogs confirmed
+    QWidget *setupShown = nullptr; // the set-up dialog answered last, and the questions then
+    qsizetype questionsThen = 0;
+    QWidget *preview = nullptr;  // the preview, and how far its steps went
+    int previewStep = 0;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *modal) {
+        // Keys are pressed from the dialog's own loop, where a question it asks is answered too.
+        const auto later = [](QWidget *target, Qt::Key key) {
+            QTimer::singleShot(0, target, [target, key] { QTest::keyClick(target, key); });
+        };
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions << box->text();
+            later(box, Qt::Key_Escape);
+        } else if (auto *form = qobject_cast<TPreviewForm *>(modal)) {
+            if (form != preview) {
+                preview = form;
+                previewStep = 0;
+            }
+            if (previewStep == 0) { // its set-up button, once
+                previewStep = 1;
+                QToolButton *button = form->toolbar()->button(btnPrinterSetupDialog);
+                QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            } else if (previewStep == 1 && setupShown) { // back from the set-up: closed
+                previewStep = 2;
+                later(form->preview(), Qt::Key_Escape);
+            }
+        } else if (qobject_cast<QPrintDialog *>(modal)) {
+            if (modal != setupShown) { // confirmed
+                setupShown = modal;
+                questionsThen = questions.size();
+                ++setups;
+                later(QApplication::focusWidget(), Qt::Key_Return);
+            } else if (questions.size() > questionsThen) { // still there after a refused question
+                questionsThen = questions.size();
+                later(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+        }
+    });
+    struct Way {
+        const char *what;
+        std::function<void()> run;
+    } ways[] = {
+        {"the menu's printer set-up", [&] { w->ConfigurationImprimante1->trigger(); }},
+        {"the preview's printer set-up", [&] { w->Prvisualiser1->trigger(); }},
+    };
+    for (const Way &way : ways) {
+        const int before = setups;
+        setupShown = nullptr;
+        way.run();
+        EXPECT_EQ(setups, before + 1) << way.what;
+        EXPECT_TRUE(questions.isEmpty()) << way.what << ": " << questions.join(u'|').toStdString();
+    }
+    QFile f(last);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), printed) << "the last document is kept";
+    f.close();
+
+    // The next document is a file of its own.
+    platform::Dialogs::install(&dialogs);
+    w->Imprimer1->trigger();
+    EXPECT_NE(platform::printer().lastOutputFile(), last);
+    EXPECT_TRUE(QFile::exists(platform::printer().lastOutputFile()));
 }

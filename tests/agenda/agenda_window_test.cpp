@@ -690,6 +690,31 @@ TEST_F(AgendaWindow, AbsencesListSearchAndNewRows)
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(u'\n').toStdString();
 }
 
+TEST_F(AgendaWindow, AfterThePlusButtonTheNameIsTypedIntoTheNewRow)
+{
+    open();
+    const QDate day = shown();
+    // The keyboard on a toolbar button (a day was just moved), then "+" of the absences.
+    w->BitBtn3->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(w->DBNavigator1->insertButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->Table3->state(), Table::State::Insert);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == w->DBGrid1 || w->DBGrid1->isAncestorOf(focus)) << "the focus is not in the absences";
+    EXPECT_EQ(w->DBGrid1->currentRow(), w->DBGrid1->rowCount() - 1);
+    EXPECT_EQ(w->DBGrid1->currentColumn(), 0);
+    for (const QChar c : QStringLiteral("DUPONT Jean")) // each key where the focus is
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(shown(), day) << "a key pressed a day button";
+    QTest::mouseClick(slot(QStringLiteral("9 h")), Qt::LeftButton); // leaving the grid stores the row
+    QCoreApplication::processEvents();
+    Table t(QStringLiteral("Agenda"), QStringLiteral("absences.db"));
+    t.open();
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.asString(QStringLiteral("Nom")), QStringLiteral("DUPONT Jean"));
+}
+
 TEST_F(AgendaWindow, WithoutItsDatabaseTheAgendaStopsAfterTheErrorBox)
 {
     QTemporaryDir other;

@@ -450,6 +450,21 @@ TEST_F(Consultation, PicturesOfferOnlyThisPatientsDrawingsAndShowTheChosenOne)
     EXPECT_FALSE(viewer->isVisible());
 }
 
+TEST_F(Consultation, AnEmptyWordListShowsOneEmptyEntryWhoseSpaceAppendsAnEmptyLine)
+{
+    for (const char *table : {"LAF", "MOTIF", "FO"})
+        m_practice.execSql(QStringLiteral("kavio"), QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(table)));
+    open();
+    for (QListWidget *list : {c->laf, c->motif, c->fo}) {
+        ASSERT_EQ(list->count(), 1) << list->objectName().toStdString();
+        EXPECT_EQ(list->item(0)->text(), QString()) << list->objectName().toStdString();
+    }
+    // The empty entry clicked, then Space.
+    QTest::mouseClick(c->fo->viewport(), Qt::LeftButton, {}, c->fo->visualItemRect(c->fo->item(0)).center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(consultation(), kDate + QStringLiteral("\r\n"));
+}
+
 TEST(ConsultationStartup, TheWindowsTablesFollowTheTwoStartupRules)
 {
     platform::ScriptedDialogs dialogs;
@@ -465,7 +480,6 @@ TEST(ConsultationStartup, TheWindowsTablesFollowTheTwoStartupRules)
     {
         testing_kavio::Practice practice;
         Tconsultation w;
-        EXPECT_EQ(w.fo->count(), 0) << "an empty word list shows no blank entry";
         EXPECT_EQ(w.arevoir->count(), 11);
         EXPECT_EQ(w.Tocdt->count(), 17);
     }

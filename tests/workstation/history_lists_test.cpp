@@ -356,6 +356,166 @@ TEST_F(ListEditor, TheLensWindowEditsTheBrandListAndItsBoxShowsTheNewBrand)
     EXPECT_EQ(column("MARQUELE.DB", "Marque lentille"), QStringList{QStringLiteral("Acuvue Oasys")});
 }
 
+// ---------------------------------------------------------------- the list editor as a person uses it
+
+// One word list and one drug list: the same editor edits both.
+struct ListCase {
+    const char *table;     // the name the opener gives
+    const char *stored;    // the catalogue name
+    const char *field;     // the list's first column
+    int editColumn;        // the column typed into on an existing row
+    const char *editField; // its field
+};
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.stored;
+}
+const ListCase kListCases[] = {
+    {"Laf.db", "LAF.DB", "Laf", 0, "Laf"},
+    {"beta.db", "BETA.DB", "Marque", 1, "Posologie"},
+};
+
+class ListEditorByHand : public ListEditor, public ::testing::WithParamInterface<ListCase> {
+protected:
+    // Opens the editor on the case's list; `steps` works in it with real clicks and keys, then OK
+    // is clicked. The editor must close on OK.
+    void run(const std::function<void(Tbetablocants &)> &steps)
+    {
+        bool ran = false;
+        testing_kavio::ModalAnswerer answer([&](QWidget *w) {
+            auto *e = qobject_cast<Tbetablocants *>(w);
+            if (!e)
+                return;
+            if (!ran) {
+                ran = true;
+                steps(*e);
+                QTest::mouseClick(e->BitBtn1, Qt::LeftButton);
+            }
+            if (e->isVisible()) {
+                ADD_FAILURE() << "OK did not close the editor";
+                e->reject();
+            }
+        });
+        kavio::openListEditor(QString::fromUtf8(GetParam().table), QStringLiteral("Liste"), 87, 658);
+        EXPECT_TRUE(ran);
+    }
+    // A click where a person clicks: on whatever lies over the cell (its editor, when one is open).
+    static void clickCell(Tbetablocants &e, int row, int col)
+    {
+        QWidget *viewport = e.DBGrid1->viewport();
+        const QPoint at = e.DBGrid1->visualRect(e.model()->index(row, col)).center();
+        QWidget *target = viewport->childAt(at);
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(viewport, at));
+        else
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    static void press(QToolButton *button)
+    {
+        ASSERT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // Keys go where the keyboard focus is, one after the other.
+    static void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClicks(focus, QString(c));
+        }
+        QCoreApplication::processEvents();
+    }
+    static QStringList shown(Tbetablocants &e, int col)
+    {
+        QCoreApplication::processEvents();
+        QStringList out;
+        for (int r = 0; r < e.model()->rowCount(); ++r)
+            out << e.model()->index(r, col).data().toString();
+        return out;
+    }
+    QStringList storedColumn(const char *field) const { return column(GetParam().stored, field); }
+};
+
+TEST_P(ListEditorByHand, CancelRestoresWhatWasStored)
+{
+    const ListCase &c = GetParam();
+    const QStringList first = storedColumn(c.field);
+    const QStringList edited = storedColumn(c.editField);
+    run([&](Tbetablocants &e) {
+        // A new row typed in, then cancelled.
+        press(e.insertButton);
+        clickCell(e, e.model()->rowCount() - 1, 0);
+        type(QStringLiteral("Essai"));
+        press(e.cancelButton);
+        EXPECT_EQ(shown(e, 0), first);
+        // An existing row typed over, then cancelled.
+        clickCell(e, 0, c.editColumn);
+        type(QStringLiteral("Autre"));
+        press(e.cancelButton);
+        EXPECT_EQ(shown(e, c.editColumn), edited);
+    });
+    EXPECT_EQ(storedColumn(c.field), first);
+    EXPECT_EQ(storedColumn(c.editField), edited);
+    EXPECT_TRUE(m_dialogs.errors().isEmpty());
+}
+
+TEST_P(ListEditorByHand, ValidationStoresTheTextTheCellShows)
+{
+    const ListCase &c = GetParam();
+    const int rowsBefore = int(storedColumn(c.field).size());
+    QStringList expected;
+    run([&](Tbetablocants &e) {
+        // After "Insertion" the keyboard is in the new row's cell: a blank typed there stays in it.
+        press(e.insertButton);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && e.DBGrid1->isAncestorOf(focus)) << "the focus is not in the grid";
+        EXPECT_EQ(e.DBGrid1->currentIndex().row(), e.model()->rowCount() - 1);
+        type(QStringLiteral("Bon reflet"));
+        press(e.postButton); // while the cell is still being typed in
+        const QStringList names = shown(e, 0);
+        EXPECT_EQ(names.size(), rowsBefore + 1);
+        const int row = int(names.indexOf(QStringLiteral("Bon reflet")));
+        ASSERT_GE(row, 0);
+        // Another row typed over, stored while its cell is being typed in.
+        const int other = row == 0 ? 1 : 0;
+        expected = shown(e, c.editColumn);
+        expected[other] = QStringLiteral("Tout neuf");
+        clickCell(e, other, c.editColumn);
+        type(QStringLiteral("Tout neuf"));
+        press(e.postButton);
+        QStringList now = shown(e, c.editColumn);
+        std::sort(now.begin(), now.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(now, expected);
+    });
+    QStringList stored = storedColumn(c.editField);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, expected);
+    EXPECT_TRUE(storedColumn(c.field).contains(QStringLiteral("Bon reflet")));
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
+}
+
+TEST_P(ListEditorByHand, AnEmptyNewRowIsDroppedWithoutAnError)
+{
+    const ListCase &c = GetParam();
+    const QStringList first = storedColumn(c.field);
+    run([&](Tbetablocants &e) {
+        press(e.insertButton);
+        press(e.postButton);
+        EXPECT_EQ(shown(e, 0), first);
+        press(e.insertButton); // left empty, then OK
+    });
+    EXPECT_EQ(storedColumn(c.field), first);
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(WordAndDrugLists, ListEditorByHand, ::testing::ValuesIn(kListCases),
+                         [](const ::testing::TestParamInfo<ListCase> &info) {
+                             return std::string(info.param.editColumn == 0 ? "WordList" : "DrugList");
+                         });
+
 // ---------------------------------------------------------------- the directory scanner
 
 TEST(DirectoryScan, WildcardTest)

@@ -1,5 +1,6 @@
 // The contact-lens window on a real practice: the brand list, the lens descriptions, the print
 // and what it records.
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "workstation/choicecontrols.h"
 #include "workstation/lentilles.h"
 #include "workstation/practice.h"
+#include "workstation/wordlists.h"
 
 using store::Table;
 
@@ -51,6 +53,15 @@ protected:
         t.post();
     }
 
+    // An entry chosen as a person does with the keyboard: its text typed into the box, then Return.
+    static void choose(QComboBox *box, const char *entry)
+    {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(entry));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
     std::unique_ptr<Tlentilles> window;
 };
 } // namespace
@@ -60,14 +71,14 @@ TEST_F(LensWindow, LensChoicesDescribeTheLensesAndKeepWhatTheSecondEyeNeeds)
     EXPECT_EQ(window->Marque->count(), 2);
     EXPECT_EQ(window->Marque->currentIndex(), -1);
     open("12", "DUPONT Marie");
-    window->Marque->setCurrentIndex(1);
-    window->diametre->setCurrentIndex(6); // "14"
-    window->rayon->setCurrentIndex(19);   // "8.60"
+    choose(window->Marque, "Biofinity");
+    choose(window->diametre, "14");
+    choose(window->rayon, "8.60");
     window->negatif->choose("-2.50");
     QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
     EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentdroite"), "Biofinity D:14 Ro:8.60 P:-2.50");
     EXPECT_EQ(window->negatif->itemIndex(), -1);
-    EXPECT_EQ(window->Marque->currentIndex(), 1); // kept for the other eye
+    EXPECT_EQ(window->Marque->chosenText(), "Biofinity"); // kept for the other eye
     window->negatif->choose("-3");
     window->positif->choose("Plan");
     window->rayon->setEditText("9.99"); // typed text is never taken
@@ -81,6 +92,33 @@ TEST_F(LensWindow, LensChoicesDescribeTheLensesAndKeepWhatTheSecondEyeNeeds)
     QTest::mouseClick(window->BitBtn1, Qt::LeftButton); // nothing chosen: both lenses emptied
     EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentdroite"), "");
     EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentgauche"), "");
+}
+
+TEST_F(LensWindow, TextTypedIntoTheBrandDiameterOrRadiusBoxIsNeverTaken)
+{
+    open("12", "DUPONT Marie");
+    // Typed with Return, with or without an entry chosen before: none of it reaches the lens.
+    struct Case {
+        QComboBox *box;
+        const char *typed;
+    } cases[] = {{window->Marque, "Marque inconnue"}, {window->diametre, "12.5"}, {window->rayon, "7.99"}};
+    for (const Case &c : cases) {
+        QTest::mouseClick(c.box->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // the first entry chosen
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    window->negatif->choose("-2.50");
+    QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentdroite"), " P:-2.50");
+    for (const Case &c : cases)
+        EXPECT_EQ(c.box->findText(QString::fromUtf8(c.typed)), -1) << "typed text became an entry";
+
+    // An entry chosen with the keyboard counts.
+    choose(window->diametre, "14");
+    QTest::mouseClick(window->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(stored("LENTILLE.DB", 12, "Lentgauche"), " D:14");
 }
 
 TEST_F(LensWindow, PrintDrawsAndRecordsBothLensesAfterItsJob)

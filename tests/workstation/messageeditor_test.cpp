@@ -691,6 +691,32 @@ TEST_F(MessageEditor, CancelAndANewHandOffStopTheExchangeAndForgetTheReport)
                  platform::Error);
 }
 
+TEST_F(MessageEditor, ReturnOnTheSelectedCorrespondentChoosesItAsADoubleClickDoes)
+{
+    addPatient(1, {{"Nom", "DURAND"}});
+    handOff(1);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    // The keyboard only: into the address book, down to the second correspondent, Return.
+    editor->ListView1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_FALSE(editor->BitBtn1->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(editor->edtTo->text(), kPetit);
+    EXPECT_EQ(editor->dest1->text(), QStringLiteral("PETIT Bernard"));
+    EXPECT_TRUE(editor->BitBtn1->isEnabled());
+
+    // Enter of the keypad too, on the first one; with nothing selected it chooses nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(editor->dest1->text(), QStringLiteral("Abel Marc"));
+    editor->ListView1->clearSelection();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(editor->dest1->text(), QStringLiteral("Abel Marc"));
+    EXPECT_TRUE(editor->isVisible());
+}
+
 TEST_F(MessageEditor, CorrespondentsAreAddedThroughTheDialogAndDeleted)
 {
     EXPECT_EQ(editor->ListView1->topLevelItem(0)->text(0), QStringLiteral("Abel Marc")); // sorted by name
