@@ -493,8 +493,7 @@ TEST_F(Prescription, ALongPrescriptionGoesOnOverASecondPageWithoutAQuestion)
 
 TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
 {
-    if (!platform::printer().isPdf())
-        GTEST_SKIP() << "a printer of the system is the current printer";
+    ASSERT_TRUE(platform::printer().isPdf());
     open();
     platform::Printer::setRecording(false);
     platform::printer().setPdfFolder(m_letters.filePath("pdf"));
