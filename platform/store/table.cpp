@@ -28,6 +28,15 @@ QString q(const QString &identifier)
 {
     return Driver::quote(identifier);
 }
+
+// The open tables of this program. Two of them on one row share the connection and its lock, so
+// the lock does not keep one from writing over what the other wrote: edit() and post() look here
+// for the others on the same row. Every table lives on the user-interface thread.
+QList<Table *> &openTables()
+{
+    static QList<Table *> tables;
+    return tables;
+}
 } // namespace
 
 Table::Table(QObject *parent) : QObject(parent) {}
@@ -43,6 +52,7 @@ Table::~Table()
         releaseLock();
         m_state = State::Inactive;
     }
+    openTables().removeAll(this);
 }
 
 // ---------------------------------------------------------------- configuration
@@ -137,6 +147,7 @@ void Table::open()
     m_select.clear();
     m_dirty = QVector<bool>(def.fields.size(), false);
     m_values = QVector<QVariant>(def.fields.size());
+    openTables() << this;
     setState(State::Browse);
     first();
 }
@@ -160,6 +171,7 @@ void Table::close()
         return;
     Q_EMIT beforeClose();
     releaseLock();
+    openTables().removeAll(this);
     m_queries.clear();
     m_seekSql.clear();
     setNoRow();
@@ -378,6 +390,36 @@ void Table::setState(State s)
         return;
     m_state = s;
     Q_EMIT stateChanged();
+}
+
+QList<Table *> Table::othersOnRow(qint64 rowId) const
+{
+    QList<Table *> out;
+    for (Table *t : std::as_const(openTables()))
+        if (t != this && t->m_db == m_db && t->m_def == m_def && t->m_hasRow && t->m_rowId == rowId
+            && t->m_state != State::Insert)
+            out << t;
+    return out;
+}
+
+void Table::storeOthersPendingEdits()
+{
+    for (Table *t : othersOnRow(m_rowId))
+        if (t->m_state == State::Edit)
+            t->checkBrowseMode();
+}
+
+void Table::showPostedRowInOthers()
+{
+    for (Table *t : othersOnRow(m_rowId)) {
+        if (t->m_state != State::Browse)
+            continue;
+        Row row;
+        if (!t->readById(m_rowId, &row))
+            continue;
+        t->setCurrent(row);
+        Q_EMIT t->afterScroll();
+    }
 }
 
 void Table::releaseLock()
@@ -685,6 +727,10 @@ void Table::edit()
             return;
         }
     }
+    // Another table of this program editing this row holds the same lock: its pending change
+    // (text typed into a window) is stored first, so that this edit reads it and its later post
+    // cannot write over what this one writes.
+    storeOthersPendingEdits();
     m_db->lockRow(*m_def, m_rowId);
     m_locked = true;
     m_lockedId = m_rowId;
@@ -749,6 +795,7 @@ void Table::post()
 
     Row row; // the posted row as stored, read back while no other program can change it
     bool found = false, readBack = false;
+    const bool rewritten = m_state == State::Edit && m_modified;
     if (m_state == State::Edit) {
         if (m_modified) {
             QStringList sets;
@@ -835,6 +882,9 @@ void Table::post()
     setState(State::Browse);
     Q_EMIT afterPost();
     Q_EMIT afterScroll();
+    // The other tables of this program on this row show what was written.
+    if (rewritten && found)
+        showPostedRowInOthers();
 }
 
 void Table::cancel()

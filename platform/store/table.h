@@ -166,6 +166,12 @@ private:
     void setNoRow();
     void setState(State s);
     void releaseLock();
+    // The other open tables of this program standing on the row (not inserting).
+    QList<Table *> othersOnRow(qint64 rowId) const;
+    // Before this table edits its row: the pending edits of the others on it are posted.
+    void storeOthersPendingEdits();
+    // After this table posted its row: the others on it in browse mode read it again.
+    void showPostedRowInOthers();
     void onMasterScroll();
     QVariant normalise(int fieldIndex, const QVariant &value) const;
     QVariant linkValue() const;
