@@ -30,12 +30,20 @@ QString q(const QString &identifier)
 }
 
 // The open tables of this program. Two of them on one row share the connection and its lock, so
-// the lock does not keep one from writing over what the other wrote: edit() and post() look here
-// for the others on the same row. Every table lives on the user-interface thread.
+// the lock does not keep one from writing over what the other wrote: edit() looks here for the
+// others on the same row. Every table lives on the user-interface thread.
 QList<Table *> &openTables()
 {
     static QList<Table *> tables;
     return tables;
+}
+
+// For a table in edit mode: the others on its row whose pending edit its edit() stored; its post
+// shows them the row as it then stands.
+QHash<const Table *, QList<QPointer<Table>>> &storedForEdit()
+{
+    static QHash<const Table *, QList<QPointer<Table>>> stored;
+    return stored;
 }
 } // namespace
 
@@ -53,6 +61,7 @@ Table::~Table()
         m_state = State::Inactive;
     }
     openTables().removeAll(this);
+    storedForEdit().remove(this);
 }
 
 // ---------------------------------------------------------------- configuration
@@ -172,6 +181,7 @@ void Table::close()
     Q_EMIT beforeClose();
     releaseLock();
     openTables().removeAll(this);
+    storedForEdit().remove(this);
     m_queries.clear();
     m_seekSql.clear();
     setNoRow();
@@ -404,15 +414,24 @@ QList<Table *> Table::othersOnRow(qint64 rowId) const
 
 void Table::storeOthersPendingEdits()
 {
-    for (Table *t : othersOnRow(m_rowId))
-        if (t->m_state == State::Edit)
-            t->checkBrowseMode();
+    QList<QPointer<Table>> stored;
+    for (Table *t : othersOnRow(m_rowId)) {
+        if (t->m_state != State::Edit)
+            continue;
+        t->checkBrowseMode();
+        stored << t;
+    }
+    if (stored.isEmpty())
+        storedForEdit().remove(this);
+    else
+        storedForEdit().insert(this, stored);
 }
 
 void Table::showPostedRowInOthers()
 {
-    for (Table *t : othersOnRow(m_rowId)) {
-        if (t->m_state != State::Browse)
+    const QList<QPointer<Table>> stored = storedForEdit().take(this);
+    for (const QPointer<Table> &t : stored) {
+        if (!t || t->m_state != State::Browse || !t->m_hasRow || t->m_rowId != m_rowId)
             continue;
         Row row;
         if (!t->readById(m_rowId, &row))
@@ -795,7 +814,6 @@ void Table::post()
 
     Row row; // the posted row as stored, read back while no other program can change it
     bool found = false, readBack = false;
-    const bool rewritten = m_state == State::Edit && m_modified;
     if (m_state == State::Edit) {
         if (m_modified) {
             QStringList sets;
@@ -882,9 +900,8 @@ void Table::post()
     setState(State::Browse);
     Q_EMIT afterPost();
     Q_EMIT afterScroll();
-    // The other tables of this program on this row show what was written.
-    if (rewritten && found)
-        showPostedRowInOthers();
+    // The others whose pending edit the edit stored show the row with what this one wrote.
+    showPostedRowInOthers();
 }
 
 void Table::cancel()
@@ -892,6 +909,7 @@ void Table::cancel()
     if (!isEditing())
         return;
     const State was = m_state;
+    storedForEdit().remove(this);
     releaseLock();
     setState(State::Browse);
     if (was == State::Insert) {

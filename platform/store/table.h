@@ -170,7 +170,8 @@ private:
     QList<Table *> othersOnRow(qint64 rowId) const;
     // Before this table edits its row: the pending edits of the others on it are posted.
     void storeOthersPendingEdits();
-    // After this table posted its row: the others on it in browse mode read it again.
+    // After this table posted its row: those others read it again (the others that were not
+    // editing show it after a refresh, as a change of another program).
     void showPostedRowInOthers();
     void onMasterScroll();
     QVariant normalise(int fieldIndex, const QVariant &value) const;
