@@ -33,15 +33,26 @@ bool AppendMemoToArchive(const QString &question, store::Table &archive, const P
 
     store::Table &own = *source.table;
     const QString before = own.asString(source.field); // with what was typed and not yet stored
-    const QStringList lines = platform::screenLines(*source.memo, source.memo->storedText(), source.memoWidth);
+    // Typed text not yet stored holds the row's lock since the first key: the row cannot have
+    // changed under it. Otherwise the memo shows the row as it was read, perhaps long ago.
+    const bool typed = own.isEditing();
+    const QString shown = source.memo->storedText();
     try {
         store::Transaction transaction(own.aliasName());
+        // The window's row, locked and read again in this transaction: what is archived and
+        // emptied is the stored text, and only when it is the text the person saw.
+        own.edit();
+        if (!typed && own.asString(source.field) != shown) {
+            own.cancel(); // keeps the row as read, without its lock: the memo shows it
+            platform::tellChangedElsewhere(parent);
+            return false;
+        }
+        const QStringList lines = platform::screenLines(*source.memo, own.asString(source.field), source.memoWidth);
         FindOrCreatePatientRow(archive, patient);
         archive.edit();
         archive.setValue(QStringLiteral("Archive"), archiveWithLines(archive.asString(QStringLiteral("Archive")), lines));
         archive.post();
         archive.close();
-        own.edit();
         own.setValue(source.field, QVariant());
         own.post();
         transaction.commit();
@@ -52,6 +63,8 @@ bool AppendMemoToArchive(const QString &question, store::Table &archive, const P
             archive.cancel();
             archive.close();
         }
+        if (!typed && own.isEditing())
+            own.cancel();
         if (own.isEditing()) {
             own.setValue(source.field, before);
         } else if (own.isActive()) {

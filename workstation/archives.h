@@ -31,7 +31,10 @@ struct ArchiveSource {
 // Asks the question (none when empty; only "&Oui" goes on), then in one transaction: the
 // patient's archive row (created when missing) gets the memo's lines below its text, and the
 // window's memo field is emptied. Either both are stored or neither. Nothing happens without a
-// file number. True when the lines were archived.
+// file number. The text archived is the row's stored text, read again in the transaction; when it
+// is no longer the text the memo showed (another workstation saved meanwhile), nothing is
+// archived: the memo shows the stored text and the person is told, as by the data-aware controls.
+// True when the lines were archived.
 bool AppendMemoToArchive(const QString &question, store::Table &archive, const PatientContext &patient,
                          const ArchiveSource &source, QWidget *parent = nullptr);
 

@@ -376,11 +376,10 @@ void ClinicalFrame::FormClose()
     const ClinicalConfig &c = config();
     for (store::Table *t : std::as_const(m_commit)) {
         if (t->isActive() && t->isEditing()) {
-            // Only a change of the patient's own row is stored; anything else pending is dropped.
-            const bool patientRow = hasPatient() && t->state() == store::Table::State::Edit
-                                    && t->asString(kNo) == patientContext.fileNumber;
-            if (patientRow)
-                t->post();
+            // A pending change is stored on the row it was typed in, whichever patient is current
+            // now (the main window may have moved since); a row not yet stored is not inserted here.
+            if (t->state() == store::Table::State::Edit)
+                t->checkBrowseMode();
             else
                 t->cancel();
         }

@@ -109,9 +109,9 @@ public:
     // The activation steps: the patient's row, then the date question. Run queued after the
     // window became active coming from another window of the program; a window may add steps.
     virtual void FormActivate();
-    // The commit on close: the pending change of the patient's row in each table of the list is
-    // stored; nothing is inserted, no row that was only read is written; the tables are closed
-    // except those kept open.
+    // The commit on close: the pending change in each table of the list is stored on the row it
+    // was typed in, whichever patient is current now; nothing is inserted, no row that was only
+    // read is written; the tables are closed except those kept open.
     virtual void FormClose();
     // F1: the window's help file.
     virtual bool FormKeyDown(int key);

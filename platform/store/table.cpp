@@ -28,6 +28,23 @@ QString q(const QString &identifier)
 {
     return Driver::quote(identifier);
 }
+
+// The open tables of this program. Two of them on one row share the connection and its lock, so
+// the lock does not keep one from writing over what the other wrote: edit() looks here for the
+// others on the same row. Every table lives on the user-interface thread.
+QList<Table *> &openTables()
+{
+    static QList<Table *> tables;
+    return tables;
+}
+
+// For a table in edit mode: the others on its row whose pending edit its edit() stored; its post
+// shows them the row as it then stands.
+QHash<const Table *, QList<QPointer<Table>>> &storedForEdit()
+{
+    static QHash<const Table *, QList<QPointer<Table>>> stored;
+    return stored;
+}
 } // namespace
 
 Table::Table(QObject *parent) : QObject(parent) {}
@@ -43,6 +60,8 @@ Table::~Table()
         releaseLock();
         m_state = State::Inactive;
     }
+    openTables().removeAll(this);
+    storedForEdit().remove(this);
 }
 
 // ---------------------------------------------------------------- configuration
@@ -137,6 +156,7 @@ void Table::open()
     m_select.clear();
     m_dirty = QVector<bool>(def.fields.size(), false);
     m_values = QVector<QVariant>(def.fields.size());
+    openTables() << this;
     setState(State::Browse);
     first();
 }
@@ -160,6 +180,8 @@ void Table::close()
         return;
     Q_EMIT beforeClose();
     releaseLock();
+    openTables().removeAll(this);
+    storedForEdit().remove(this);
     m_queries.clear();
     m_seekSql.clear();
     setNoRow();
@@ -378,6 +400,45 @@ void Table::setState(State s)
         return;
     m_state = s;
     Q_EMIT stateChanged();
+}
+
+QList<Table *> Table::othersOnRow(qint64 rowId) const
+{
+    QList<Table *> out;
+    for (Table *t : std::as_const(openTables()))
+        if (t != this && t->m_db == m_db && t->m_def == m_def && t->m_hasRow && t->m_rowId == rowId
+            && t->m_state != State::Insert)
+            out << t;
+    return out;
+}
+
+void Table::storeOthersPendingEdits()
+{
+    QList<QPointer<Table>> stored;
+    for (Table *t : othersOnRow(m_rowId)) {
+        if (t->m_state != State::Edit)
+            continue;
+        t->checkBrowseMode();
+        stored << t;
+    }
+    if (stored.isEmpty())
+        storedForEdit().remove(this);
+    else
+        storedForEdit().insert(this, stored);
+}
+
+void Table::showPostedRowInOthers()
+{
+    const QList<QPointer<Table>> stored = storedForEdit().take(this);
+    for (const QPointer<Table> &t : stored) {
+        if (!t || t->m_state != State::Browse || !t->m_hasRow || t->m_rowId != m_rowId)
+            continue;
+        Row row;
+        if (!t->readById(m_rowId, &row))
+            continue;
+        t->setCurrent(row);
+        Q_EMIT t->afterScroll();
+    }
 }
 
 void Table::releaseLock()
@@ -685,6 +746,10 @@ void Table::edit()
             return;
         }
     }
+    // Another table of this program editing this row holds the same lock: its pending change
+    // (text typed into a window) is stored first, so that this edit reads it and its later post
+    // cannot write over what this one writes.
+    storeOthersPendingEdits();
     m_db->lockRow(*m_def, m_rowId);
     m_locked = true;
     m_lockedId = m_rowId;
@@ -835,6 +900,8 @@ void Table::post()
     setState(State::Browse);
     Q_EMIT afterPost();
     Q_EMIT afterScroll();
+    // The others whose pending edit the edit stored show the row with what this one wrote.
+    showPostedRowInOthers();
 }
 
 void Table::cancel()
@@ -842,6 +909,7 @@ void Table::cancel()
     if (!isEditing())
         return;
     const State was = m_state;
+    storedForEdit().remove(this);
     releaseLock();
     setState(State::Browse);
     if (was == State::Insert) {

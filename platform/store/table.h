@@ -166,6 +166,13 @@ private:
     void setNoRow();
     void setState(State s);
     void releaseLock();
+    // The other open tables of this program standing on the row (not inserting).
+    QList<Table *> othersOnRow(qint64 rowId) const;
+    // Before this table edits its row: the pending edits of the others on it are posted.
+    void storeOthersPendingEdits();
+    // After this table posted its row: those others read it again (the others that were not
+    // editing show it after a refresh, as a change of another program).
+    void showPostedRowInOthers();
     void onMasterScroll();
     QVariant normalise(int fieldIndex, const QVariant &value) const;
     QVariant linkValue() const;

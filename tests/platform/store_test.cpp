@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -293,6 +294,50 @@ TEST_P(StoreTest, CancelRestoresAndUnchangedPostWritesNothing)
     reg.post();
     reg.refresh();
     EXPECT_EQ(reg.asString(QStringLiteral("Profession")), QStringLiteral("Opticien"));
+}
+
+TEST_P(StoreTest, TwoTablesOfOneProgramOnOneRowNeverWriteOverEachOther)
+{
+    // They share the program's connection and its row lock: the lock does not keep them apart.
+    const QString field = QStringLiteral("Profession");
+    Table window(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    window.setIndexFieldNames(kNo);
+    window.open();
+    addPatient(window, QStringLiteral("A"), QStringLiteral("Un"), 1);
+    addPatient(window, QStringLiteral("B"), QStringLiteral("Deux"), 2);
+    Table note(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    note.setIndexFieldNames(kNo);
+    note.open();
+    ASSERT_TRUE(window.findKey({1.0}) && note.findKey({2.0}));
+    QSignalSpy shown(&window, &Table::afterScroll);
+
+    // A change typed in one, not yet posted, while the other writes another row: untouched.
+    window.edit();
+    window.setAsString(field, QStringLiteral("tapé"));
+    note.edit();
+    note.setAsString(field, QStringLiteral("autre"));
+    note.post();
+    EXPECT_TRUE(window.isEditing());
+    EXPECT_EQ(window.asString(field), QStringLiteral("tapé"));
+
+    // The other edits the same row: the typed change is stored first and read with the row, and
+    // what the other posts then shows in the first.
+    ASSERT_TRUE(note.findKey({1.0}));
+    note.edit();
+    EXPECT_FALSE(window.isEditing());
+    EXPECT_EQ(note.asString(field), QStringLiteral("tapé"));
+    note.setAsString(field, note.asString(field) + QStringLiteral(" noté"));
+    shown.clear();
+    note.post();
+    EXPECT_EQ(window.asString(field), QStringLiteral("tapé noté"));
+    EXPECT_FALSE(shown.isEmpty()) << "the controls on the first are told";
+
+    Table check(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    check.open();
+    ASSERT_TRUE(check.locate(kNo, 1));
+    EXPECT_EQ(check.asString(field), QStringLiteral("tapé noté"));
+    ASSERT_TRUE(check.locate(kNo, 2));
+    EXPECT_EQ(check.asString(field), QStringLiteral("autre"));
 }
 
 TEST_P(StoreTest, MemoSavedToAndLoadedFromTextFile)

@@ -14,7 +14,8 @@
 # Programs:  start PROGRAM (its pid in STARTED; its output in $WORK/PROGRAM.log), stop PID,
 #            wait_exit PID (must end with status 0).
 # Windows:   window TITLE, window_id TITLE (sets WINDOW), gone TITLE, gone_id ID, never TITLE SECONDS,
-#            focus_in TITLE, take_focus TITLE, click_in TITLE X Y, answer TITLE KEY..., password.
+#            focus_in TITLE, take_focus TITLE, click_in TITLE X Y [double|right], answer TITLE KEY...,
+#            password.
 # Outcomes:  sql DATABASE STATEMENT [PARAMETER...] (read only; "kavio" or "agenda"),
 #            settings_text KEY_NAME, wait_for DESCRIPTION COMMAND... (a condition with a deadline),
 #            fail MESSAGE, screenshot_if_asked.
@@ -174,12 +175,16 @@ take_focus() {
   focus_in "$1"
 }
 # A left click at a place of the newest window whose name matches (the pointer moves there first);
-# "double" after the place makes it a double-click.
+# "double" after the place makes it a double-click, "right" a click of the right button.
 click_in() {
   window_id "$1"
   xdotool windowraise "$WINDOW"
   xdotool mousemove --window "$WINDOW" --sync "$2" "$3"
-  if [ "${4:-}" = double ]; then xdotool click --repeat 2 --delay 80 1; else xdotool click 1; fi
+  case "${4:-}" in
+    double) xdotool click --repeat 2 --delay 80 1 ;;
+    right) xdotool click 3 ;;
+    *) xdotool click 1 ;;
+  esac
 }
 # Waits for a dialog, gives it the keyboard, presses the keys and waits until it is gone.
 answer() {

@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
+#include "platform/printing/printer.h"
 #include "platform/sound.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
@@ -35,11 +36,14 @@
 #include "workstation/cornee.h"
 #include "workstation/forms.h"
 #include "workstation/kavio.h"
+#include "workstation/lentilles.h"
 #include "workstation/messageeditor.h"
 #include "workstation/practice.h"
 #include "workstation/presc.h"
 #include "workstation/startup.h"
 #include "workstation/statusbar.h"
+#include "workstation/verres.h"
+#include "workstation/wordlists.h"
 
 using platform::mrNo;
 using platform::mrYes;
@@ -377,6 +381,131 @@ TEST_F(Consultation, QuittingTheProgramKeepsTypedText)
     m_dialogs.answer(mrYes); // "Quitter Kavio 2012?"
     k->close();
     EXPECT_EQ(consultation(), QStringLiteral("Patient vu"));
+}
+
+TEST_F(Consultation, TypedTextIsStoredOnItsOwnPatientsRowAfterAMoveToAnother)
+{
+    m_ws = std::make_unique<kavio::Workstation>();
+    m_ws->create();
+    k = m_ws->mainWindow();
+    k->show();
+    activate(k);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    ASSERT_EQ(k->Table1->asString(kNo), QStringLiteral("5")) << "PETIT Luc";
+
+    // Each window opened on PETIT Luc from the main window, a line typed and left there.
+    struct Typed {
+        const char *window;
+        void (TKavio::*opener)();
+        std::function<platform::DbMemo *()> memo;
+        const char *table;
+        const char *field;
+    };
+    const QList<Typed> windows{
+        {"consultation", &TKavio::BitBtn7Click, [] { return kavio::forms().consultation->consul; }, "CONSULT.DB",
+         "Consultation"},
+        {"acuity", &TKavio::BitBtn8Click, [] { return kavio::forms().acuite->avodtgche; }, "ACUITE.DB", "Avodtgche"},
+        {"glasses", &TKavio::BitBtn9Click, [] { return kavio::forms().Verres->atcd; }, "VERRES.DB",
+         "Antécédents verres"},
+        {"lenses", &TKavio::BitBtn11Click, [] { return kavio::forms().lentilles->presc; }, "LENTILLE.DB", "Lentilles"},
+        {"history", &TKavio::Image7Click, [] { return kavio::forms().atcds->med(); }, "ANTE.DB",
+         "Antécédents médicaux"},
+    };
+    for (const Typed &w : windows) {
+        activate(k);
+        (k->*w.opener)();
+        QWidget *window = w.memo()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << w.window;
+        settle();
+        w.memo()->setFocus();
+        w.memo()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.memo(), QStringLiteral("Vu %1").arg(QString::fromUtf8(w.window)));
+    }
+
+    // Back to MARTIN Paul; the consultation is closed by its "Quitter", the others by quitting.
+    activate(k);
+    settle();
+    QTRY_VERIFY(QApplication::activeWindow() == k);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    ASSERT_EQ(k->Table1->asString(kNo), QStringLiteral("1"));
+    kavio::forms().consultation->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+    EXPECT_FALSE(kavio::forms().consultation->isVisible());
+    m_dialogs.answer(mrYes); // "Quitter Kavio 2012?"
+    k->close();
+
+    for (const Typed &w : windows) {
+        SCOPED_TRACE(w.window);
+        const QString typed = QStringLiteral("Vu %1").arg(QString::fromUtf8(w.window));
+        EXPECT_TRUE(stored(w.table, 5, w.field).endsWith(typed)) << stored(w.table, 5, w.field).toStdString();
+        EXPECT_FALSE(stored(w.table, 1, w.field).contains(typed));
+    }
+}
+
+TEST_F(Consultation, LinesOtherWindowsNoteJoinTheTextTypedHere)
+{
+    addRow("GLAUC.DB", "Marque", "Xalatan");
+    addRow("VERRES.DB", "Correctiondroite", "-2.50", 1);
+    addRow("LENTILLE.DB", "Lentdroite", "Acuvue D:14", 1);
+    addRow("CONSULT.DB", "Consultation", "06/03/2026\r\n", 1); // today's date: no question at each activation
+    platform::Printer::setRecording(true);
+    open(mrNo);
+    auto type = [this](const char *text) {
+        activate(c);
+        settle();
+        c->consul->setFocus();
+        c->consul->moveCursor(QTextCursor::End);
+        QTest::keyClicks(c->consul, QString::fromUtf8(text));
+        ASSERT_TRUE(c->Table2->isEditing()) << "typed, not stored yet";
+    };
+    // What the consultation shows and what is stored are the same text.
+    auto shownAndStored = [this] {
+        EXPECT_EQ(c->consul->storedText(), consultation());
+        return consultation();
+    };
+
+    // A drug chosen and validated in the prescription opened from the consultation.
+    type("Vu ce jour");
+    menuItem(c->PopupMenu1, QStringLiteral("&Prescription"))->trigger();
+    Tpresc *p = kavio::forms().presc;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    settle();
+    p->glauc->setFocus();
+    p->glauc->setCurrentIndex(p->glauc->findText(QStringLiteral("Xalatan")) - 1);
+    QTest::keyClick(p->glauc, Qt::Key_Down);
+    p->valider->click();
+    EXPECT_EQ(shownAndStored(), QStringLiteral("06/03/2026\r\nVu ce jour\r\nXalatan\r\n"));
+    activate(c);
+    settle();
+    EXPECT_EQ(shownAndStored(), QStringLiteral("06/03/2026\r\nVu ce jour\r\nXalatan\r\n")) << "back in the consultation";
+
+    // The glasses print and the lens print note what they prescribed.
+    type("Refraction");
+    menuItem(c->PopupMenu1, QStringLiteral("&Verres"))->trigger();
+    TVerres *v = kavio::forms().Verres;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(v));
+    settle();
+    QTest::mouseClick(v->CompositionButtons[int(kavio::glasses::Command::FarRight)], Qt::LeftButton);
+    QTest::mouseClick(v->Imprimer, Qt::LeftButton);
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 1);
+    EXPECT_EQ(shownAndStored(), QStringLiteral("06/03/2026\r\nVu ce jour\r\nXalatan\r\nRefraction\r\n=>Verres Prescrits\r\n"));
+
+    type("Lentilles");
+    menuItem(c->PopupMenu1, QStringLiteral("&Lentilles"))->trigger();
+    Tlentilles *l = kavio::forms().lentilles;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l));
+    settle();
+    QTest::mouseClick(l->Impression, Qt::LeftButton);
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 2);
+    const QString all = QStringLiteral("06/03/2026\r\nVu ce jour\r\nXalatan\r\nRefraction\r\n=>Verres Prescrits\r\nLentilles\r\n"
+                                       "Lentilles Prescrites\r\n");
+    EXPECT_EQ(shownAndStored(), all);
+
+    // Closing the consultation writes nothing over them.
+    activate(c);
+    settle();
+    c->close();
+    EXPECT_EQ(consultation(), all);
+    platform::Printer::setRecording(false);
 }
 
 TEST_F(Consultation, DrawingsAndHelpGoToTheDesktop)

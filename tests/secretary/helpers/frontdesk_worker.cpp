@@ -6,6 +6,9 @@
 //       types into that file's profession, says "LOCKED", waits for a line, then validates
 //   frontdesk_worker ALIASES FOLDER secretary|workstation type NUMBER
 //       types into that file's profession and prints the first message shown (on one line), or "OK"
+//   frontdesk_worker ALIASES FOLDER workstation clinical NUMBER consultation|acuity|glasses|lenses TEXT
+//       opens that clinical window on the file from the main window, types TEXT at the end of its
+//       memo, closes the window (which stores it) and prints "SAVED"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -14,6 +17,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/dbcontrols.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
@@ -22,8 +26,13 @@
 #include "secretary/kavio.h"
 #include "secretary/startup.h"
 #include "shared/tedbedit.h"
+#include "workstation/acuite.h"
+#include "workstation/consultation.h"
+#include "workstation/forms.h"
 #include "workstation/kavio.h"
+#include "workstation/lentilles.h"
 #include "workstation/startup.h"
+#include "workstation/verres.h"
 
 namespace {
 
@@ -42,6 +51,46 @@ struct Window {
 bool run(const std::function<void()> &step)
 {
     return platform::guarded(step);
+}
+
+// The clinical window opened on the main window's file, as the doctor opens it: TEXT typed at the
+// end of its memo, then the window closed.
+int typeInClinicalWindow(TKavio &k, const QString &number, const QString &kind, const QString &text)
+{
+    k.activateWindow();
+    if (!QTest::qWaitForWindowActive(&k))
+        return 4;
+    kavio::Forms &f = kavio::forms();
+    platform::DbMemo *memo = nullptr;
+    if (kind == QLatin1String("consultation")) {
+        k.BitBtn7Click();
+        memo = f.consultation->consul;
+    } else if (kind == QLatin1String("acuity")) {
+        k.BitBtn8Click();
+        memo = f.acuite->avodtgche;
+    } else if (kind == QLatin1String("glasses")) {
+        k.BitBtn9Click();
+        memo = f.Verres->atcd;
+    } else if (kind == QLatin1String("lenses")) {
+        k.BitBtn11Click();
+        memo = f.lentilles->presc;
+    } else {
+        return 2;
+    }
+    QWidget *window = memo->window();
+    if (!QTest::qWaitForWindowActive(window))
+        return 4;
+    // The activation steps bind the file's row.
+    if (!QTest::qWaitFor([&] {
+            return memo->table()->isActive() && memo->table()->asString(QStringLiteral("N°Dossier")) == number;
+        }))
+        return 5;
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, text);
+    window->close();
+    QTextStream(stdout) << (memo->table()->isEditing() ? "NOT SAVED" : "SAVED") << '\n';
+    return 0;
 }
 
 } // namespace
@@ -103,6 +152,8 @@ int main(int argc, char **argv)
 
     if (!w.donnees->locate(QStringLiteral("N°Dossier"), value))
         return 3;
+    if (mode == QLatin1String("clinical") && station && args.size() >= 8)
+        return typeInClinicalWindow(*station->mainWindow(), args[5], args[6], args[7]);
     w.profession->setFocus();
     QTest::keyClicks(w.profession, tag);
     if (mode == QLatin1String("hold")) {
