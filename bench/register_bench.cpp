@@ -182,8 +182,9 @@ TKavio *mainWindow(int patients)
 // Page Down in the surname field of the real main window: the click sound, the register
 // refreshed and moved on, the identity panel, the four clinical memos, the insurance type, the
 // hidden histories and the lamps following it, and the file number handed to the seven patient
-// windows. At the last file the register goes back to the names starting with M, untimed; the
-// window is repainted every 64 moves, untimed.
+// windows. At the last file the register goes back to the names starting with M, untimed. The
+// second argument 1 repaints the window after each move, timed; 0 repaints it every 64 moves,
+// untimed.
 void Kavio_NextFile(benchmark::State &state)
 {
     platform::ScriptedDialogs dialogs;
@@ -194,18 +195,22 @@ void Kavio_NextFile(benchmark::State &state)
     QString last;
     int moved = 0;
     int keys = 0;
+    const int repaintEvery = state.range(1) ? 1 : 64;
     for (auto _ : state) {
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : k->EditNom;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(focus, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(focus, &release);
-        if (++keys % 64 == 0) {
-            // The repaints the moves asked for, untimed: what a move reads and updates is timed,
-            // not the drawing of the window (at most once per frame of the screen in use).
-            state.PauseTiming();
+        if (++keys % repaintEvery == 0) {
+            // The repaints the moves asked for: timed after each move when the benchmark asks for
+            // it, otherwise untimed after 64 moves, so that what a move reads and updates is
+            // timed, not the drawing of the window (at most once per frame of the screen in use).
+            if (repaintEvery > 1)
+                state.PauseTiming();
             QCoreApplication::sendPostedEvents();
-            state.ResumeTiming();
+            if (repaintEvery > 1)
+                state.ResumeTiming();
         }
         if (k->EditNDossier->text() != last) {
             last = k->EditNDossier->text();
@@ -397,7 +402,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Register/SearchKeystroke", Register_SearchKeystroke)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Store/RefreshNearest", Store_RefreshNearest)->Unit(benchmark::kMicrosecond);
     for (const int patients : {1000, 100000, 1000000}) {
-        benchmark::RegisterBenchmark("Kavio/NextFile", Kavio_NextFile)->Arg(patients)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Kavio/NextFile", Kavio_NextFile)->Args({patients, 0})->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Kavio/NextFileRepainted", Kavio_NextFile)
+            ->Args({patients, 1})
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Bare/NextFile", Bare_NextFile)->Arg(patients)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Store/RefreshNext", Store_RefreshNext)->Arg(patients)->Unit(benchmark::kMicrosecond);
     }
