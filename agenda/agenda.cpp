@@ -91,6 +91,7 @@ public:
         const qreal rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : 60.0;
         m_w->m_gaugeFrameMs = qBound(qint64(1), qint64(1000.0 / rate), qint64(50));
         m_w->m_gaugeDrawn.invalidate();
+        m_w->m_sincePump.invalidate();
         m_w->Panel3->hide();
         m_w->Panel4->show();
         // The page is hidden while the scan walks the days: its controls follow the table
@@ -161,13 +162,23 @@ void Tagenda::showGauge(bool exact)
         gauge1->setValue(m_gaugeValue);
 }
 
+// During a scan the application's pending messages (the bar's repaint, the stop button) go
+// through every few milliseconds, which keeps the window as responsive as once per day at a
+// fraction of the cost.
+bool Tagenda::messagesDue()
+{
+    return m_pump || !m_sincePump.isValid() || m_sincePump.hasExpired(kPumpMs);
+}
+
 void Tagenda::letMessagesThrough()
 {
     showGauge(false);
-    if (m_pump)
+    if (m_pump) {
         m_pump();
-    else
-        QCoreApplication::processEvents();
+        return;
+    }
+    QCoreApplication::processEvents();
+    m_sincePump.start();
 }
 
 bool Tagenda::refused() const

@@ -162,6 +162,7 @@ private:
     // ScanView
     void setMaximum(int maximum) override;
     void setPosition(int position) override;
+    bool messagesDue() override;
     void letMessagesThrough() override;
 
     bool m_sundayLock = false;
@@ -176,6 +177,9 @@ private:
     qint64 m_gaugeLook = -2;
     qint64 m_gaugeFrameMs = 16;
     QElapsedTimer m_gaugeDrawn;
+    // A scan lets pending messages through every kPumpMs milliseconds.
+    static constexpr int kPumpMs = 10;
+    QElapsedTimer m_sincePump;
     std::function<void()> m_pump;
     platform::KeyPressOnce m_keyPresses;
 };

@@ -3,35 +3,33 @@
 #include <array>
 #include <functional>
 
+#include "platform/store/scan.h"
 #include "platform/store/table.h"
 #include "slots.h"
 
 namespace agenda {
 
-// What one scan keeps while it walks the days: the places of the slot fields in the row, and
-// the Friday test of each weekday and month already made. The rows are read ahead in the
-// walk's direction, many at a time; the table reads one row per move again afterwards.
+// What one scan keeps while it walks the days: the day rows, read in the table's order from its
+// current row by a forward-only walk that reads the slots and the date only, and the Friday test
+// of each weekday and month already made. The table itself stays where it is until the walk ends.
 class AgendaSearches::Walk {
 public:
-    explicit Walk(store::Table &table) : m_table(table), m_readAhead(table.readAhead())
+    // The texts of the slots and the date; or, for the free-slot scan, the date and whether each
+    // slot is empty.
+    enum Reads { SlotTexts, EmptySlots };
+    Walk(store::Table &table, bool forward, Reads reads = SlotTexts)
+        : days(table, reads == SlotTexts ? SlotFields() + QStringList{QStringLiteral("Jour")} : QStringList{QStringLiteral("Jour")},
+               forward ? store::RecordScan::Direction::Forward : store::RecordScan::Direction::Backward,
+               reads == EmptySlots ? SlotFields() : QStringList()),
+          dayField(reads == SlotTexts ? kSlotCount : 0), firstSlot(reads == SlotTexts ? 0 : 1)
     {
-        const QStringList &fields = SlotFields();
-        for (int i = 0; i < kSlotCount; ++i)
-            slotField[i] = table.fieldIndex(fields[i]);
         fridays.fill(-1);
-        m_table.setReadAhead(kRowsAhead);
     }
-    ~Walk() { m_table.setReadAhead(m_readAhead); }
-    Walk(const Walk &) = delete;
-    Walk &operator=(const Walk &) = delete;
 
-    std::array<int, kSlotCount> slotField;
+    store::RecordScan days;
     std::array<signed char, 7 * 12> fridays; // by weekday and month: -1 not yet known
-
-private:
-    static constexpr int kRowsAhead = 64;
-    store::Table &m_table;
-    int m_readAhead;
+    const int dayField;
+    const int firstSlot; // where the slots start among the fields read
 };
 
 QString AgendaSearches::noAppointment()
@@ -61,7 +59,7 @@ int AgendaSearches::matchingSlot(const Walk &walk, int slotCount) const
     if (searchText.isEmpty())
         return -1;
     for (int i = 0; i < slotCount; ++i) {
-        const QString text = m_table.asStringAt(walk.slotField[i]);
+        const QString text = walk.days.value(i).toString();
         if (!text.isEmpty() && containsLowerAZ(text, searchText))
             return i;
     }
@@ -73,7 +71,7 @@ int AgendaSearches::freeSlot(const Walk &walk) const
     for (int i = 0; i < kSlotCount; ++i) {
         if (i == kLunchSlot)
             continue;
-        if (m_table.asStringAt(walk.slotField[i]).isEmpty())
+        if (walk.days.value(walk.firstSlot + i).toInt() == 1)
             return i;
     }
     return -1;
@@ -83,7 +81,8 @@ bool AgendaSearches::isFriday(Walk &walk) const
 {
     // The day's title as the page shows it, as the practice has always tested it. Two titles
     // of one weekday and month differ only by their figures, so each pair is looked at once.
-    const QDate day = m_table.asDate(QStringLiteral("Jour"));
+    const QVariant stored = walk.days.value(walk.dayField);
+    const QDate day = stored.isNull() ? QDate() : QDate::fromString(stored.toString(), Qt::ISODate);
     if (!day.isValid())
         return false;
     signed char &known = walk.fridays[(day.dayOfWeek() - 1) * 12 + day.month() - 1];
@@ -92,31 +91,35 @@ bool AgendaSearches::isFriday(Walk &walk) const
     return known == 1;
 }
 
-int AgendaSearches::walkDays(bool forward, bool stoppable, const std::function<int(int)> &maximum,
+int AgendaSearches::walkDays(Walk &walk, bool stoppable, const std::function<int(int)> &maximum,
                              const std::function<int()> &test)
 {
-    if (!m_table.isActive() || m_table.isEmpty())
-        return kNotFound; // no day to look at
-    for (int day = 0;; ++day) {
-        m_view.letMessagesThrough();
-        if (stoppable && stopSearch == 1)
-            return kStopped;
+    int end = kNotFound;
+    qint64 last = 0;
+    for (int day = 0; walk.days.next(); ++day) {
+        last = walk.days.rowId();
+        if (m_view.messagesDue()) {
+            m_table.gotoRow(last);
+            m_view.letMessagesThrough();
+        }
+        if (stoppable && stopSearch == 1) {
+            end = kStopped;
+            break;
+        }
         if (maximum)
             m_view.setMaximum(maximum(day));
         step();
         const int slot = test();
-        if (slot >= 0)
-            return slot;
-        if (forward) {
-            m_table.next();
-            if (m_table.eof())
-                return kNotFound;
-        } else {
-            m_table.prior();
-            if (m_table.bof())
-                return kNotFound;
+        if (slot >= 0) {
+            end = slot;
+            break;
         }
     }
+    // The page goes to the day where the walk ended: the one found, the one where it was stopped,
+    // or the last one.
+    if (last)
+        m_table.gotoRow(last);
+    return end;
 }
 
 ScanResult AgendaSearches::outcome(int end, bool freeSlotScan) const
@@ -133,31 +136,37 @@ ScanResult AgendaSearches::outcome(int end, bool freeSlotScan) const
     return r;
 }
 
+bool AgendaSearches::hasDays() const
+{
+    return m_table.isActive() && !m_table.isEmpty();
+}
+
 ScanResult AgendaSearches::forward()
 {
     m_table.checkBrowseMode();
     const int rowNo = m_table.recNo();
     const int count = m_table.recordCount();
-    Walk walk(m_table);
     m_view.setMaximum(count - rowNo + 1);
-    const int end = walkDays(true, true, nullptr, [&] { return matchingSlot(walk, kSlotCount); });
+    if (!hasDays())
+        return outcome(kNotFound, false);
+    Walk walk(m_table, true);
+    const int end = walkDays(walk, true, nullptr, [&] { return matchingSlot(walk, kSlotCount); });
     return outcome(end, false);
 }
 
 ScanResult AgendaSearches::backward()
 {
-    Walk walk(m_table);
     m_table.prior();
     if (m_table.bof())
         return outcome(kNotFound, false);
     m_view.setMaximum(m_table.recordCount());
-    const int end = walkDays(false, true, nullptr, [&] { return matchingSlot(walk, kSlotCount); });
+    Walk walk(m_table, false);
+    const int end = walkDays(walk, true, nullptr, [&] { return matchingSlot(walk, kSlotCount); });
     return outcome(end, false);
 }
 
 ScanResult AgendaSearches::continueForward()
 {
-    Walk walk(m_table);
     m_table.next();
     const bool pastEnd = m_table.eof();
     resetPosition();
@@ -165,21 +174,22 @@ ScanResult AgendaSearches::continueForward()
         return outcome(kNotFound, false);
     const int count = m_table.recordCount();
     const int rowNo = m_table.recNo();
-    const int end = walkDays(true, false, [&](int day) { return count - (rowNo + day) + 1; },
+    Walk walk(m_table, true);
+    const int end = walkDays(walk, false, [&](int day) { return count - (rowNo + day) + 1; },
                              [&] { return matchingSlot(walk, kLastSlot); }); // 9 h to 18h45
     return outcome(end, false);
 }
 
 ScanResult AgendaSearches::continueBackward()
 {
-    Walk walk(m_table);
     m_table.prior();
     const bool pastStart = m_table.bof();
     resetPosition();
     if (searchText.isEmpty() || pastStart)
         return outcome(kNotFound, false);
     const int rowNo = m_table.recNo();
-    const int end = walkDays(false, false, [&](int day) { return rowNo - day + 1; },
+    Walk walk(m_table, false);
+    const int end = walkDays(walk, false, [&](int day) { return rowNo - day + 1; },
                              [&] { return matchingSlot(walk, kLastSlot); });
     return outcome(end, false);
 }
@@ -189,9 +199,11 @@ ScanResult AgendaSearches::nextFree()
     m_table.checkBrowseMode();
     const int count = m_table.recordCount();
     const int rowNo = m_table.recNo();
-    Walk walk(m_table);
     m_view.setMaximum(count - rowNo + 1);
-    const int end = walkDays(true, true, [&](int day) { return count - (rowNo + day) + 1; },
+    if (!hasDays())
+        return outcome(kNotFound, true);
+    Walk walk(m_table, true, Walk::EmptySlots);
+    const int end = walkDays(walk, true, [&](int day) { return count - (rowNo + day) + 1; },
                              [&] { return isFriday(walk) ? kNotFound : freeSlot(walk); });
     return outcome(end, true);
 }

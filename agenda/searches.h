@@ -9,12 +9,14 @@ class Table;
 namespace agenda {
 
 // What a scan shows while it walks the days: the progress bar, and the event pump that lets
-// pending window messages through once per day (repaint, the stop button).
+// pending window messages through (repaint, the stop button) on the days when they are due.
 class ScanView {
 public:
     virtual ~ScanView() = default;
     virtual void setMaximum(int maximum) = 0;
     virtual void setPosition(int position) = 0;
+    // Asked once per day: whether pending messages go through on this day.
+    virtual bool messagesDue() { return true; }
     virtual void letMessagesThrough() = 0;
 };
 
@@ -60,14 +62,15 @@ private:
     int matchingSlot(const Walk &walk, int slotCount) const;
     int freeSlot(const Walk &walk) const;
     bool isFriday(Walk &walk) const;
-    // Walks the days from the current row, towards the end or the start, one day at a time: lets
-    // messages through, ends when the stop button was pressed (a scan that can be stopped), sets
-    // the bar's maximum for the day (when the scan gives one), moves the bar on and tests the day.
-    // Ends on the first day where the test gives a slot, which it returns, or past the last day.
+    bool hasDays() const;
+    // Walks the days of the walk, one at a time: lets messages through when they are due (the
+    // table then stands on the day, as whatever runs meanwhile expects), ends when the stop button
+    // was pressed (a scan that can be stopped), sets the bar's maximum for the day (when the scan
+    // gives one), moves the bar on and tests the day. Ends on the first day where the test gives
+    // a slot, which it returns, or past the last day; the table then goes to the day it ended on.
     static constexpr int kNotFound = -1;
     static constexpr int kStopped = -2;
-    int walkDays(bool forward, bool stoppable, const std::function<int(int)> &maximum,
-                 const std::function<int()> &test);
+    int walkDays(Walk &walk, bool stoppable, const std::function<int(int)> &maximum, const std::function<int()> &test);
     // What a walk that ended with a slot or with kNotFound or kStopped tells the user.
     ScanResult outcome(int end, bool freeSlotScan) const;
     void step();

@@ -1,10 +1,16 @@
 // Opening the consultation window on a patient of a 100,000-patient practice whose consultation
 // memo holds 200 lines: the patient's row found, the date checked against every line, the memo
-// shown; beside it, the bare store seek of that row, in the same run.
+// shown. Once on the window already shown, and once as a person does it, from the main window:
+// the window shown, activated, its activation steps run and painted (offscreen). Beside them, the
+// store's seek of that row and the same row read with the bare SQLite library, in the same run.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
 
 #include "platform/dbcontrols.h"
 #include "platform/dialogs.h"
@@ -16,6 +22,9 @@
 #include "platform/store/table.h"
 #include "tools/installer.h"
 #include "workstation/consultation.h"
+#include "workstation/forms.h"
+#include "workstation/kavio.h"
+#include "workstation/startup.h"
 
 #include "patients.h"
 
@@ -103,6 +112,106 @@ void Store_SeekConsultation(benchmark::State &state)
     }
 }
 
+// The click on "Consultation" in the main window, from the moment it is handled until the window
+// is active, its activation steps have run and its memo has been painted. The main window stands
+// on the next patient before each click and is active again, untimed.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void Consultation_OpenFromMainWindow(benchmark::State &state)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir keys;
+    platform::SettingsKey::setFolder(keys.path());
+    kavio::Workstation ws;
+    ws.create();
+    TKavio *k = ws.mainWindow();
+    Tconsultation *w = kavio::forms().consultation;
+    k->show();
+    k->activateWindow();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    PaintWatch watch;
+    w->consul->viewport()->installEventFilter(&watch);
+    int k2 = 0;
+    // Where the time goes: the click's handler (hand-over and show), the window's activation and
+    // its steps, the paint.
+    QElapsedTimer clock;
+    double handler = 0, activation = 0, paint = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->close();
+        k->Table1->locate(kNo, double(openedPatient(k2++ % kOpened)));
+        k->activateWindow();
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        watch.painted = false;
+        state.ResumeTiming();
+
+        clock.start();
+        k->BitBtn7Click();
+        const qint64 t1 = clock.nsecsElapsed();
+        while (!w->isActiveWindow() || w->consul->document()->blockCount() < 200)
+            QApplication::processEvents();
+        const qint64 t2 = clock.nsecsElapsed();
+        while (!watch.painted)
+            QApplication::processEvents();
+        const qint64 t3 = clock.nsecsElapsed();
+        handler += t1 / 1e6;
+        activation += (t2 - t1) / 1e6;
+        paint += (t3 - t2) / 1e6;
+    }
+    state.counters["handler_ms"] = benchmark::Counter(handler, benchmark::Counter::kAvgIterations);
+    state.counters["activation_ms"] = benchmark::Counter(activation, benchmark::Counter::kAvgIterations);
+    state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);
+    w->consul->viewport()->removeEventFilter(&watch);
+    w->close();
+    if (!dialogs.shown.isEmpty())
+        state.SkipWithError("a question was asked: the memo should hold today's date");
+    platform::SettingsKey::setFolder(QString());
+}
+
+// The same row read with the bare library: the seek by file number and the memo's text.
+void Bare_SeekConsultation(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    const std::string file = g_dir->filePath(QStringLiteral("kavio.sqlite")).toStdString();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT * FROM CONSULT WHERE \"N°Dossier\" = ? ORDER BY \"_key_N°Dossier\", _rowid LIMIT 1",
+                           -1, &st, nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    const int columns = sqlite3_column_count(st);
+    int k = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        sqlite3_bind_double(st, 1, double(openedPatient(k++ % kOpened)));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c) {
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                bytes += sqlite3_column_bytes(st, c);
+            }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (bytes == 0)
+        state.SkipWithError("nothing read");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,6 +222,10 @@ int main(int argc, char **argv)
     makePractice();
     benchmark::RegisterBenchmark("Consultation/Open", Consultation_Open)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Store/SeekConsultation", Store_SeekConsultation)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Consultation/OpenFromMainWindow", Consultation_OpenFromMainWindow)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Bare/SeekConsultation", Bare_SeekConsultation)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,9 @@
 #include "password_hash.h"
 
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <new>
+#include <openssl/evp.h>
 
 #include "cipher.h"
 #include "platform/textfile.h"
@@ -45,10 +46,18 @@ bool parse(const QString &stored, ParsedHash *out)
     return true;
 }
 
+// PBKDF2-HMAC-SHA256 of the password's UTF-8 bytes, through OpenSSL: the key a given password,
+// salt and count have always given, in a fraction of the time.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              kHashBytes);
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(kHashBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
+                          reinterpret_cast<unsigned char *>(key.data()))
+        != 1)
+        throw std::bad_alloc(); // its only failure with these arguments
+    return key;
 }
 } // namespace
 

@@ -117,14 +117,12 @@ void PatientRegister::insertNewFile()
 
 void PatientRegister::movePrior()
 {
-    m_donnees->refresh();
-    m_donnees->prior();
+    m_donnees->refreshAndStep(false);
 }
 
 void PatientRegister::moveNext()
 {
-    m_donnees->refresh();
-    m_donnees->next();
+    m_donnees->refreshAndStep(true);
 }
 
 void PatientRegister::seekChoice(const SearchChoice &choice)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -220,9 +221,43 @@ bool LaunchFile(const QString &file, const QString &parameters, const QString &f
     return platform::Launcher::openDocument(file);
 }
 
+namespace {
+// Where the click sound lies beside the program, as last found, and when the program folder had
+// changed then: the folder is looked through again only once a file in it was added, removed or
+// renamed, or the sound switch renamed the sound.
+struct ClickSound {
+    bool known = false;
+    QString folder;
+    QDateTime folderChanged;
+    QString path;
+    bool exists = false;
+};
+ClickSound &clickSound()
+{
+    static ClickSound sound;
+    return sound;
+}
+} // namespace
+
 void clic()
 {
-    platform::playSoundAsync(platform::programFile(QStringLiteral("clic.wav")));
+    ClickSound &sound = clickSound();
+    const QString folder = platform::programFolder();
+    const QDateTime changed = QFileInfo(folder).lastModified();
+    if (!sound.known || sound.folder != folder || sound.folderChanged != changed) {
+        sound.path = platform::programFile(QStringLiteral("clic.wav"));
+        sound.exists = QFileInfo(sound.path).isFile();
+        sound.folder = folder;
+        sound.folderChanged = changed;
+        sound.known = true;
+    }
+    if (sound.exists)
+        platform::playSoundAsync(sound.path);
+}
+
+void forgetClickSound()
+{
+    clickSound().known = false;
 }
 
 void setUtilitiesFiller(UtilitiesFiller filler)

@@ -74,6 +74,8 @@ bool LaunchFile(const QString &file, const QString &parameters = QString(), cons
 
 // The click sound: the program folder's "clic.wav", played without waiting; silent without it.
 void clic();
+// The click sound is looked for again at the next click (its file was renamed).
+void forgetClickSound();
 
 // Fills the "&Utilitaires" menu from a folder; set by the directory scanner. Without it the menu
 // stays empty.

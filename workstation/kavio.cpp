@@ -687,9 +687,20 @@ void TKavio::joinPatientWindows()
 
 void TKavio::EditNDossierChange()
 {
+    showHistoryLamps(true);
+}
+
+void TKavio::showHistoryLamps(bool afterMove)
+{
     Led1->setOn(false);
     Led2->setOn(false);
-    const kavio::HistoryLamps lamps = kavio::readHistoryLamps(*Table2, EditNDossier->text());
+    const QString number = EditNDossier->text();
+    kavio::HistoryLamps lamps;
+    if (afterMove && !number.isEmpty() && TableAnte->isActive() && TableAnte->state() == store::Table::State::Browse
+        && !TableAnte->isEmpty() && TableAnte->asString(kNumber) == number)
+        lamps = kavio::historyLampsOf(*TableAnte); // the patient's row, just read as the register moved
+    else
+        lamps = kavio::readHistoryLamps(*Table2, number);
     Led1->setOn(lamps.medical);
     Led2->setOn(lamps.ophthalmic);
 }
@@ -979,6 +990,9 @@ bool TKavio::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QWidget *>(watched)->window() == this
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         platform::guarded([this] { MemoAdresseExit(); }, this);
+    // The history window closed: what it stored shows in the lamps at once.
+    if (type == QEvent::Hide && watched == kavio::forms().atcds)
+        platform::guarded([this] { showHistoryLamps(false); }, this);
     // The window sees the keys typed into its controls before them, and leaves them to the control.
     // Each press once, also when the handler opened a dialog and the press then travels on to the parents.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_keyPresses.isNew(watched, event)) {

@@ -177,6 +177,9 @@ public:
 
     // Events of the identity controls.
     void EditNDossierChange(); // the lamps
+    // The lamps of the register's patient: after a move from the history row the register's
+    // history table has just read, otherwise from a fresh read.
+    void showHistoryLamps(bool afterMove);
     void EditAnneChange();     // the age
     void EditPrnomExit();      // the compound name
     void MemoAdresseEnter();

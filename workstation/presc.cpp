@@ -72,6 +72,7 @@ QStringList items(std::initializer_list<const char *> list)
 Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("presc"));
+    m_am = new store::Table(QStringLiteral("kavio"), QStringLiteral("am.db"), this);
     setWindowTitle(QStringLiteral("Prescription"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -265,8 +266,13 @@ bool Tpresc::isAldOnFile(const QString &fileNumber) const
     bool ald = false;
     platform::guarded(
         [&] {
-            store::Table am(QStringLiteral("kavio"), QStringLiteral("am.db"));
-            ald = kavio::seekPatientRow(am, fileNumber) && am.asString(QStringLiteral("Type d'AM")) == QLatin1String("ALD");
+            try {
+                ald = kavio::seekPatientRow(*m_am, fileNumber)
+                      && m_am->asString(QStringLiteral("Type d'AM")) == QLatin1String("ALD");
+            } catch (...) {
+                m_am->close(); // opened again, and checked, at the next patient
+                throw;
+            }
         },
         const_cast<Tpresc *>(this));
     return ald;

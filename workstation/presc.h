@@ -118,6 +118,8 @@ private:
     void readHistory();
     void takeVidalAnswer(const QString &fileNumber, const QStringList &lines);
     bool isAldOnFile(const QString &fileNumber) const;
+    // am.db, read by the ALD check: opened at the first patient, then kept open.
+    store::Table *m_am = nullptr;
     // The prints' common steps.
     kavio::print::PrescriptionDocument document() const;
     bool printPrescription(bool ald, kavio::presc::ArchiveForm form, const platform::PrintScale &scale);

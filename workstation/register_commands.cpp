@@ -69,15 +69,25 @@ platform::TaskDialogSpec RegisterHost::question(const QString &instruction, cons
     return spec;
 }
 
+HistoryLamps historyLampsOf(const store::Table &ante)
+{
+    return {!ante.asString(QStringLiteral("Antécédents médicaux")).isEmpty(),
+            !ante.asString(QStringLiteral("Antécédents ophtalmo")).isEmpty()};
+}
+
 HistoryLamps readHistoryLamps(store::Table &ante, const QString &fileNumberText)
 {
     HistoryLamps lamps;
-    ante.setIndexFieldNames(kNo);
-    const auto closing = qScopeGuard([&] { ante.close(); });
-    ante.open();
-    if (!fileNumberText.isEmpty() && ante.findKey({fileNumberText})) {
-        lamps.medical = !ante.asString(QStringLiteral("Antécédents médicaux")).isEmpty();
-        lamps.ophthalmic = !ante.asString(QStringLiteral("Antécédents ophtalmo")).isEmpty();
+    try {
+        if (!ante.isActive()) {
+            ante.setIndexFieldNames(kNo);
+            ante.open();
+        }
+        if (!fileNumberText.isEmpty() && ante.findKey({fileNumberText}))
+            lamps = historyLampsOf(ante);
+    } catch (...) {
+        ante.close(); // opened again, and checked, at the next reading
+        throw;
     }
     return lamps;
 }

@@ -54,9 +54,12 @@ struct HistoryLamps {
     bool ophthalmic = false; // "Antécédents ophtalmo"
     bool operator==(const HistoryLamps &) const = default;
 };
-// Reads the patient's ANTE.DB row through a table kept closed between uses: order N°Dossier,
-// open, exact seek on the file number's text, close. Engine errors are thrown (the lamps stay off).
+// Reads the patient's ANTE.DB row: an exact seek on the file number's text, each time a fresh read
+// of the row. The table is opened (order N°Dossier) at the first reading and stays open; an engine
+// error closes it and is thrown (the lamps stay off).
 HistoryLamps readHistoryLamps(store::Table &ante, const QString &fileNumberText);
+// The lamps of the ANTE.DB row a table stands on.
+HistoryLamps historyLampsOf(const store::Table &ante);
 
 // The prescription's 100 % flag: the second item, "ALD", is chosen.
 inline bool isAldItem(int itemIndex) { return itemIndex == 1; }

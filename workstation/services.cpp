@@ -181,6 +181,7 @@ void WindowServices::switchSound(QAction *item)
     // The source is found whatever the case of its name.
     const QString error =
         switchOn ? moveReplacing(platform::findFileNoCase(off), on) : moveReplacing(platform::findFileNoCase(on), off);
+    forgetClickSound();
     if (!error.isEmpty())
         throw platform::Error(error);
     item->setText(switchOn ? soundOnCaption() : soundOffCaption());

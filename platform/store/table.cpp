@@ -555,6 +555,26 @@ void Table::prior()
     moveOne(false);
 }
 
+QVariantList Table::orderKeys() const
+{
+    if (!m_hasRow || m_state == State::Insert)
+        return {};
+    return keysOf(Row{m_rowId, m_values, m_keys});
+}
+
+bool Table::gotoRow(qint64 rowId)
+{
+    requireActive();
+    checkBrowseMode();
+    Row row;
+    if (!readById(rowId, &row))
+        return false;
+    setCurrent(row);
+    m_bof = m_eof = false;
+    Q_EMIT afterScroll();
+    return true;
+}
+
 int Table::recordCount() const
 {
     requireActive();
@@ -602,6 +622,20 @@ int Table::recNo() const
 
 void Table::refresh()
 {
+    reread();
+    Q_EMIT afterScroll();
+}
+
+void Table::refreshAndStep(bool forward)
+{
+    reread();
+    moveOne(forward);
+    if (forward ? m_eof : m_bof)
+        Q_EMIT afterScroll(); // the row stayed: the refresh still counts
+}
+
+void Table::reread()
+{
     requireActive();
     checkBrowseMode();
     dropAhead();
@@ -619,7 +653,6 @@ void Table::refresh()
         setCurrent(row);
     }
     m_eof = m_bof = !m_hasRow;
-    Q_EMIT afterScroll();
 }
 
 bool Table::findKey(const QVariantList &values)

@@ -64,6 +64,9 @@ public:
     // The current row's position in the current order, from 1 (0 when there is none or while inserting).
     int recNo() const;
     void refresh();
+    // Refresh and one row on (or back) as one move: what follows the table (details, controls)
+    // hears of it once, also when the end was hit and the row stayed.
+    void refreshAndStep(bool forward);
     // A long walk: Next and Prior read up to `rows` rows at once in their direction and hand
     // them out in turn, in the same order and with the same Eof and Bof as one row at a time.
     // Any other move, seek, refresh, edit or write, any write through the store in this
@@ -130,6 +133,12 @@ public:
 
     // The row identity of the current row (0 when none), for tests and tools.
     qint64 rowId() const { return m_hasRow ? m_rowId : 0; }
+    // The current row's sort keys in the current order, its row identity last (empty without a
+    // row): where a walk over the rows in this order starts.
+    QVariantList orderKeys() const;
+    // Goes to the row of that identity (one a walk handed out); false, without moving, when it
+    // is no longer there.
+    bool gotoRow(qint64 rowId);
 
     // Number text as the engine shows it: whole values without decimals, a point otherwise.
     static QString numberText(double v);
@@ -164,6 +173,7 @@ private:
     bool seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const;
     void setCurrent(const Row &row);
     void setNoRow();
+    void reread(); // refresh without the notice
     void setState(State s);
     void releaseLock();
     // The other open tables of this program standing on the row (not inserting).

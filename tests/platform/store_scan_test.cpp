@@ -1,5 +1,5 @@
 // Forward-only scans over whole tables: every row once, in record order, across chunks, with
-// what other programs write ahead of the scan.
+// what other programs write ahead of the scan; and walks in a dataset's order from its row.
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
@@ -63,6 +63,64 @@ TEST_P(StoreScan, AnEmptyTableHasNoRowAndAnUnknownFieldIsTheEnginesError)
     EXPECT_THROW(RecordScan(QStringLiteral("kavio"), QStringLiteral("ANTE.DB"), {QStringLiteral("Antécédents")}),
                  store::EngineError);
     EXPECT_THROW(RecordScan(QStringLiteral("kavio"), QStringLiteral("NOPE.DB"), {}), store::EngineError);
+}
+
+TEST_P(StoreScan, AWalkInADatasetsOrderFromItsRowEitherWay)
+{
+    // A day added last: its record comes after every other, its key before them.
+    store::Table days(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
+    days.setIndexFieldNames(QStringLiteral("Jour"));
+    days.open();
+    days.insert();
+    days.setAsDate(QStringLiteral("Jour"), QDate(2023, 12, 31));
+    days.post();
+    const QString dd = QStringLiteral("dd/MM/yyyy");
+
+    ASSERT_TRUE(days.findKey({QDate(2023, 12, 31)}));
+    RecordScan forward(days, {QStringLiteral("Jour")}, RecordScan::Direction::Forward);
+    QDate expected(2023, 12, 31);
+    int rows = 0;
+    while (forward.next()) {
+        ASSERT_EQ(forward.text(0), expected.toString(dd)) << rows;
+        expected = expected.addDays(1);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 1462) << "through chunks of every size";
+    EXPECT_EQ(days.asDate(QStringLiteral("Jour")), QDate(2023, 12, 31)) << "the dataset stays where it was";
+
+    // Of a slot, only whether it is empty: a text, an empty text, no value.
+    ASSERT_TRUE(days.findKey({QDate(2024, 2, 1)}));
+    days.edit();
+    days.setAsString(QStringLiteral("9h15"), QStringLiteral("MARTIN"));
+    days.post();
+    ASSERT_TRUE(days.findKey({QDate(2024, 2, 2)}));
+    days.edit();
+    days.setValue(QStringLiteral("9h15"), QStringLiteral(""));
+    days.post();
+    ASSERT_TRUE(days.findKey({QDate(2024, 3, 6)}));
+    RecordScan backward(days, {QStringLiteral("Jour"), QStringLiteral("9 h")}, RecordScan::Direction::Backward,
+                        {QStringLiteral("9h15")});
+    expected = QDate(2024, 3, 6);
+    rows = 0;
+    qint64 mid = 0;
+    while (backward.next()) {
+        ASSERT_EQ(backward.text(0), expected.toString(dd)) << rows;
+        EXPECT_EQ(backward.value(2).toInt(), expected == QDate(2024, 2, 1) ? 0 : 1) << rows;
+        if (expected == QDate(2024, 1, 15))
+            mid = backward.rowId();
+        expected = expected.addDays(-1);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 67);
+    ASSERT_TRUE(days.gotoRow(mid));
+    EXPECT_EQ(days.asDate(QStringLiteral("Jour")), QDate(2024, 1, 15));
+
+    store::Table empty(QStringLiteral("kavio"), QStringLiteral("ANTE.DB"));
+    empty.setIndexFieldNames(QStringLiteral("N°Dossier"));
+    empty.open();
+    RecordScan none(empty, {QStringLiteral("Antécédents ophtalmo")}, RecordScan::Direction::Forward);
+    EXPECT_FALSE(none.next());
+    EXPECT_EQ(none.rowId(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreScan, testing_kavio::allEngines(), testing_kavio::engineParamName);

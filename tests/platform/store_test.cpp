@@ -243,6 +243,56 @@ TEST_P(StoreTest, MasterDetailShowsOnlyLinkedRowsAndInsertFillsLink)
     EXPECT_EQ(all.recordCount(), 1);
 }
 
+TEST_P(StoreTest, ARefreshAndMoveIsOneNoticeAndShowsWhatOthersWroteAlsoAtTheEnd)
+{
+    Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    reg.setIndexFieldNames(kRegisterOrder);
+    reg.open();
+    addPatient(reg, QStringLiteral("AUBRY"), QStringLiteral("Luc"), 10);
+    addPatient(reg, QStringLiteral("BLANC"), QStringLiteral("Marie"), 11);
+    Table consult(QStringLiteral("Kavio"), QStringLiteral("Consult.db"));
+    consult.setIndexFieldNames(kNo);
+    consult.setMasterSource(&reg);
+    consult.open();
+    int notices = 0;
+    QObject::connect(&consult, &Table::afterScroll, [&] { ++notices; });
+    auto writeElsewhere = [](double number, const QString &text) {
+        Table other(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));
+        other.setIndexFieldNames(kNo);
+        other.open();
+        if (!other.findKey({number})) {
+            other.insert();
+            other.setAsFloat(kNo, number);
+        } else {
+            other.edit();
+        }
+        other.setAsString(QStringLiteral("Consultation"), text);
+        other.post();
+    };
+
+    reg.first();
+    writeElsewhere(11, QStringLiteral("vue"));
+    notices = 0;
+    reg.refreshAndStep(true); // to BLANC: the detail follows once
+    EXPECT_EQ(reg.asString(QStringLiteral("Nom")), QStringLiteral("BLANC"));
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(consult.asString(QStringLiteral("Consultation")), QStringLiteral("vue"));
+
+    writeElsewhere(11, QStringLiteral("revue"));
+    notices = 0;
+    reg.refreshAndStep(true); // the last row stays, and what was written since shows
+    EXPECT_TRUE(reg.eof());
+    EXPECT_EQ(reg.asString(QStringLiteral("Nom")), QStringLiteral("BLANC"));
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(consult.asString(QStringLiteral("Consultation")), QStringLiteral("revue"));
+
+    reg.refreshAndStep(false);
+    EXPECT_EQ(reg.asString(QStringLiteral("Nom")), QStringLiteral("AUBRY"));
+    reg.refreshAndStep(false);
+    EXPECT_TRUE(reg.bof());
+    EXPECT_EQ(reg.asString(QStringLiteral("Nom")), QStringLiteral("AUBRY"));
+}
+
 TEST_P(StoreTest, DeleteLeavesOtherRowsAndMovesToNext)
 {
     Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));

@@ -20,6 +20,20 @@ TEST(LockPasswordHashTest, KnownPbkdf2VectorsInTheVersionedForm)
     EXPECT_FALSE(verifyHash(h4096, QStringLiteral("password ")));
 }
 
+TEST(LockPasswordHashTest, AValueStoredByAnEarlierVersionStillOpens)
+{
+    // Chosen at a first start by an earlier version of the programs: default count, random salt.
+    const QString stored = QStringLiteral(
+        "$pbkdf2-sha256$v=1$i=600000$V+EXtYhKZUgszwtA0uPlCg$OBjJjJ8wCKfZ3wdrl7Ivba21DxEWxpfq5cVCctrnH/s");
+    EXPECT_TRUE(verify(stored, kKey, QStringLiteral("Rétine-2012 ok")));
+    EXPECT_FALSE(verify(stored, kKey, QStringLiteral("Retine-2012 ok")));
+    EXPECT_FALSE(verify(stored, kKey, QStringLiteral("Rétine-2012 ok ")));
+    // Made again from its salt and count, the value is the same, character for character.
+    EXPECT_EQ(hashPassword(QStringLiteral("Rétine-2012 ok"),
+                           QByteArray::fromBase64(QByteArrayLiteral("V+EXtYhKZUgszwtA0uPlCg")), 600000),
+              stored);
+}
+
 TEST(LockPasswordHashTest, NewHashesUseARandomSaltAndTheDefaultCount)
 {
     setIterationsForTests(0);

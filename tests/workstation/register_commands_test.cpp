@@ -621,7 +621,14 @@ TEST_F(Commands, TheHistoryLampsShowWhichHistoriesHoldText)
     EXPECT_EQ(kavio::readHistoryLamps(table2, QStringLiteral("5")), (kavio::HistoryLamps{false, false}));
     EXPECT_EQ(kavio::readHistoryLamps(table2, QStringLiteral("3")), (kavio::HistoryLamps{false, false}));
     EXPECT_EQ(kavio::readHistoryLamps(table2, QString()), (kavio::HistoryLamps{false, false}));
-    EXPECT_FALSE(table2.isActive()) << "closed between uses";
+    // The table stays open between readings, and each reading sees what was written since.
+    ante.open();
+    ASSERT_TRUE(ante.locate(kNo, 5.0));
+    ante.edit();
+    ante.setAsString(QStringLiteral("Antécédents ophtalmo"), QStringLiteral("Cataracte"));
+    ante.post();
+    ante.close();
+    EXPECT_EQ(kavio::readHistoryLamps(table2, QStringLiteral("5")), (kavio::HistoryLamps{false, true}));
 
     // The table gone: the engine's error, and the table is closed again.
     {

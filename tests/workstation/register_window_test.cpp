@@ -45,6 +45,7 @@
 #include "workstation/statusbar.h"
 #include "workstation/traitement.h"
 #include "workstation/verres.h"
+#include "workstation/wordlists.h"
 
 using platform::mrNo;
 using platform::mrYes;
@@ -650,6 +651,34 @@ TEST_F(RegisterWindow, LampsInsuranceTypeAndThePrescriptionFlags)
     EXPECT_TRUE(k->close());
     am.refresh();
     EXPECT_EQ(am.asString(QStringLiteral("Type d'AM")), QStringLiteral("A C"));
+}
+
+TEST_F(RegisterWindow, TheOphthalmicLampFollowsTheHistoryAsItsWindowCloses)
+{
+    seedThree();
+    Table words(QStringLiteral("kavio"), QStringLiteral("MOTSOPH.DB"));
+    words.open();
+    words.insert();
+    words.setAsString(QStringLiteral("Mots"), QStringLiteral("Glaucome"));
+    words.post();
+    start();
+    EXPECT_FALSE(k->Led2->isOn());
+
+    // "Antécédents" from the main window, a word of the ophthalmic list chosen with the keyboard
+    // and added, the window closed.
+    menuItem(QStringLiteral("Antécé&dents"))->trigger();
+    Tatcds *history = kavio::forms().atcds;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(history));
+    QTRY_VERIFY(history->IEButton3()->isEnabled());
+    history->Motsoph()->setFocus();
+    for (int i = 0; i < 3 && history->Motsoph()->currentText() != QStringLiteral("Glaucome"); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::mouseClick(history->IEButton3(), Qt::LeftButton);
+    QTRY_VERIFY(history->oph()->toPlainText().contains(QStringLiteral("Glaucome")));
+    QTest::mouseClick(history->findChild<QPushButton *>(QStringLiteral("IEButton1")), Qt::LeftButton); // "&Fermer"
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_TRUE(k->Led2->isOn());
+    EXPECT_FALSE(k->Led1->isOn());
 }
 
 TEST_F(RegisterWindow, OpenersHandTheirValuesBeforeShowing)
