@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -366,6 +367,44 @@ TEST_F(Consultation, OpenersHandTheirWindowsThePatient)
     EXPECT_EQ(kavio::forms().presc->patientContext.fileNumber, QStringLiteral("5"));
     EXPECT_EQ(kavio::forms().frmMessageEditor->identity.surname, QStringLiteral("PETIT"));
     EXPECT_EQ(kavio::forms().frmMessageEditor->identity.birthDate, QStringLiteral("03/04/01"));
+}
+
+TEST_F(Consultation, EditorsAndViewersStayAboveTheWindowThatOpenedThem)
+{
+    open();
+    QStringList captions;
+    QList<QWindow *> owners;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *dialog) {
+        captions << dialog->windowTitle();
+        owners << dialog->windowHandle()->transientParent();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    mainItem(QStringLiteral("&Motif"))->trigger(); // the list editor
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+    QTest::mouseClick(button("IEButton4"), Qt::LeftButton); // the archive viewer
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+    menuItem(c->PopupMenu1, QStringLiteral("&Prescription"))->trigger();
+    Tpresc *p = kavio::forms().presc;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    settle();
+    QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("SpeedButton6")), Qt::LeftButton);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Motif"), QStringLiteral("Archive Consultation"),
+                                     QStringLiteral("Dernier Traitement")}));
+    const QList<QWindow *> expected{c->windowHandle(), c->windowHandle(), p->windowHandle()};
+    EXPECT_EQ(owners, expected);
+}
+
+TEST_F(Consultation, ThePrescriptionOpensOnTheMiddleOfTheMainWindow)
+{
+    open();
+    menuItem(c->PopupMenu1, QStringLiteral("&Prescription"))->trigger();
+    Tpresc *p = kavio::forms().presc;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    settle();
+    const QPoint off = p->frameGeometry().center() - k->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    // As the consultation is.
+    EXPECT_LE((c->frameGeometry().center() - k->frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST_F(Consultation, QuittingTheProgramKeepsTypedText)
