@@ -32,6 +32,7 @@
 #include "statusbar.h"
 #include "wordlists.h"
 #include "shared/fields.h"
+#include "shared/product.h"
 
 using kavio::ChoiceGroup;
 using kavio::WordCombo;
@@ -547,6 +548,15 @@ void Tpresc::FormClose()
     BitBtn2Click();
     history.clear();
     vidalWatcher->disarm();
+}
+
+void Tpresc::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        kavio::centreOn(this, parentWidget());
+    }
+    QMainWindow::showEvent(event);
 }
 
 void Tpresc::closeEvent(QCloseEvent *event)
