@@ -41,6 +41,7 @@
 #include "workstation/presc.h"
 #include "workstation/startup.h"
 #include "workstation/statusbar.h"
+#include "workstation/wordlists.h"
 
 using platform::mrNo;
 using platform::mrYes;
@@ -73,6 +74,7 @@ protected:
             addRow("LAF.DB", "Laf", word);
         addRow("MOTIF.DB", "Motif", "Contrôle");
         addRow("FO.DB", "Fo", "Papille normale");
+        addRow("BETA.DB", "Marque", "Timabak");
     }
     void TearDown() override
     {
@@ -367,6 +369,51 @@ TEST_F(Consultation, OpenersHandTheirWindowsThePatient)
     EXPECT_EQ(kavio::forms().presc->patientContext.fileNumber, QStringLiteral("5"));
     EXPECT_EQ(kavio::forms().frmMessageEditor->identity.surname, QStringLiteral("PETIT"));
     EXPECT_EQ(kavio::forms().frmMessageEditor->identity.birthDate, QStringLiteral("03/04/01"));
+}
+
+TEST_F(Consultation, BackFromAWindowItOpenedTypingGoesOnInTheMemo)
+{
+    open();
+    QTest::mouseClick(c->consul->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_EQ(QApplication::focusWidget(), c->consul);
+    const struct {
+        QString command;
+        const char *window;
+        const char *quit;
+    } openers[] = {
+        {QStringLiteral("&Acuité Visuelle"), "acuite", "IEButton5"},
+        {QStringLiteral("&Verres"), "Verres", "ColorButton4"},
+        {QStringLiteral("&Prescription"), "presc", "ColorButton4"},
+    };
+    for (const auto &o : openers) {
+        SCOPED_TRACE(o.window);
+        menuItem(c->PopupMenu1, o.command)->trigger();
+        QWidget *w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QString::fromUtf8(o.window))
+                w = top;
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        settle();
+        // Typed there, then closed with its own button.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        if (Tpresc *p = qobject_cast<Tpresc *>(w)) {
+            // A drug line: the drug is noted in the consultation too.
+            p->beta->setCurrentIndex(p->beta->findText(QStringLiteral("Timabak")));
+            QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        }
+        QToolButton *quit = w->findChild<QToolButton *>(QString::fromUtf8(o.quit));
+        ASSERT_TRUE(quit);
+        QTest::mouseClick(quit, Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), c->consul);
+        const qsizetype before = c->consul->toPlainText().count(QStringLiteral("Vu ce jour"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vu ce jour"));
+        EXPECT_EQ(c->consul->toPlainText().count(QStringLiteral("Vu ce jour")), before + 1);
+        c->consul->setFocus(); // the next round starts from the memo whatever happened
+    }
 }
 
 TEST_F(Consultation, EditorsAndViewersStayAboveTheWindowThatOpenedThem)
