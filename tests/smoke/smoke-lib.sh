@@ -14,6 +14,9 @@
 #            wait_exit PID (must end with status 0).
 # Windows:   window TITLE, window_id TITLE (sets WINDOW), gone TITLE, gone_id ID, never TITLE SECONDS,
 #            focus_in TITLE, take_focus TITLE, click_in TITLE X Y, answer TITLE KEY..., password.
+# Window manager (only the tests that need one, for stacking and placement): window_manager, then
+#            above ID LOWER_ID, geometry ID (sets X Y W H of its frame-less client area), shot NAME.
+#            SMOKE_SCREEN=WxHxD before sourcing sets the display's size (1024x768x24 by default).
 # Outcomes:  sql DATABASE STATEMENT [PARAMETER...] (read only; "kavio" or "agenda"),
 #            settings_text KEY_NAME, wait_for DESCRIPTION COMMAND... (a condition with a deadline),
 #            fail MESSAGE, screenshot_if_asked.
@@ -56,7 +59,7 @@ export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data XDG_CACH
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$BIN/kavio_install" >/dev/null
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$WORK/display" 2>"$WORK/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 "${SMOKE_SCREEN:-1024x768x24}" -nolisten tcp -noreset 5>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB=$!
 PIDS+=($XVFB)
 for _ in $(seq 1200); do
@@ -196,6 +199,35 @@ password() {
   if [ "$2" = choose ]; then xdotool type --delay 20 "Iris7"; xdotool key Return; fi
   xdotool key Return
 }
+
+# ---------------------------------------------------------------- window manager
+
+# Starts openbox on the display and waits until it manages windows.
+window_manager() {
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  wait_for "the window manager" quietly wmctrl -m
+}
+quietly() { "$@" >/dev/null 2>&1; }
+# True when the window ID is stacked above LOWER_ID (the window manager's stacking order).
+above() {
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, / /g')
+  local i=0 top=-1 low=-1 w
+  for w in $order; do
+    [ $((w)) = $(($1)) ] && top=$i
+    [ $((w)) = $(($2)) ] && low=$i
+    i=$((i + 1))
+  done
+  [ "$top" -ge 0 ] && [ "$low" -ge 0 ] && [ "$top" -gt "$low" ]
+}
+# The place and size of a window on the screen: X, Y, W and H.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  X=$X Y=$Y W=$WIDTH H=$HEIGHT
+}
+# A picture of the screen kept in the work folder (it stays there when the test fails).
+shot() { import -window root "$WORK/$1.png" 2>/dev/null || true; }
 
 # ---------------------------------------------------------------- outcomes
 
