@@ -814,7 +814,7 @@ DbRadioGroup::DbRadioGroup(store::Table *table, const QString &field, const QStr
     : QGroupBox(parent), m_table(table), m_field(field), m_items(items), m_group(new QButtonGroup(this))
 {
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setContentsMargins(6, 0, 6, 0); // each choice as high as its circle and text
     grid->setSpacing(0);
     columns = qMax(1, columns);
     const int perColumn = (int(items.size()) + columns - 1) / columns;

@@ -133,8 +133,12 @@ void Tmotdepasse::Button1Click()
     }
     Edit2->clear();
     ++m_mismatches;
-    if (m_mismatches > 3)
+    if (m_mismatches > 3) {
         endProgram();
+        return;
+    }
+    // Enter on OK left the focus there: the next try is typed into the emptied field.
+    Edit2->setFocus(Qt::OtherFocusReason);
 }
 
 void Tmotdepasse::endProgram()

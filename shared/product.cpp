@@ -10,6 +10,7 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/errors.h"
 #include "platform/strtoint.h"
@@ -101,6 +102,33 @@ void centreOn(QWidget *window, QWidget *on)
     }
     const QSize size = window->frameGeometry().size();
     window->move(area.center().x() - size.width() / 2 + 1, area.center().y() - size.height() / 2 + 1);
+}
+
+OwnedByOpener::OwnedByOpener(QWidget *window, QWidget *opener) : m_window(window)
+{
+    if (!window || !opener)
+        return;
+    opener = opener->window();
+    if (opener == window || opener == window->parentWidget())
+        return;
+    m_parent = window->parentWidget();
+    const QPoint at = window->pos();
+    window->setParent(opener, window->windowFlags());
+    window->move(at);
+    // A native window kept from an earlier showing keeps the owner it was made with.
+    if (QWindow *handle = window->windowHandle())
+        handle->setTransientParent(opener->windowHandle());
+}
+
+OwnedByOpener::~OwnedByOpener()
+{
+    if (m_window && m_parent) {
+        const QPoint at = m_window->pos();
+        m_window->setParent(m_parent, m_window->windowFlags());
+        m_window->move(at);
+        if (QWindow *handle = m_window->windowHandle())
+            handle->setTransientParent(m_parent->window()->windowHandle());
+    }
 }
 
 QColor classLibraryColour(qint32 value)

@@ -1,10 +1,11 @@
 #pragma once
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
-class QWidget;
+#include <QWidget>
 
 namespace kavio {
 
@@ -24,6 +25,22 @@ QPixmap productPicture();
 
 // Puts a top-level window at the centre of another window, or of the screen when `on` is null.
 void centreOn(QWidget *window, QWidget *on);
+
+// A modal window shown from another one (an editor or a viewer opened by a command) is owned by
+// that window while it is up: the window manager keeps it above its opener instead of raising the
+// main window it was created under. Without an opener (or when the window opens itself) nothing
+// changes. The window goes back to its own parent when this ends.
+class OwnedByOpener {
+public:
+    OwnedByOpener(QWidget *window, QWidget *opener);
+    ~OwnedByOpener();
+    OwnedByOpener(const OwnedByOpener &) = delete;
+    OwnedByOpener &operator=(const OwnedByOpener &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_parent;
+};
 
 // A colour number of the class library: red in the low byte, then green, then blue; a negative
 // number names a system colour by its low byte.

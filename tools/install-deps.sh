@@ -10,7 +10,7 @@ PKGS=(
   libsqlite3-dev libpq-dev libcurl4-openssl-dev libcups2-dev libssl-dev
   fonts-liberation fonts-liberation2
   python3-aiosmtpd openssl poppler-utils
-  postgresql cups-daemon cups-client cups-filters printer-driver-cups-pdf ghostscript xvfb xauth imagemagick xdotool fonts-font-awesome
+  postgresql cups-daemon cups-client cups-filters printer-driver-cups-pdf ghostscript xvfb xauth imagemagick xdotool fonts-font-awesome openbox wmctrl
 )
 missing=()
 for p in "${PKGS[@]}"; do

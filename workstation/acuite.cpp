@@ -1,6 +1,7 @@
 #include "acuite.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -126,16 +127,21 @@ void Tacuite::buildControls()
                              QStringLiteral("avodtgche"));
 
     // The value lists, in their groups to the right.
+    // They take the width they need, whole; the entries on the left have the rest.
     auto *lists = new QHBoxLayout;
+    lists->setSpacing(2);
     top->addLayout(lists, 0);
     auto column = [&](const QString &caption, std::initializer_list<ChoiceList *> members) {
         auto *g = new QGroupBox(caption, central);
         auto *l = new QHBoxLayout(g);
-        l->setContentsMargins(2, 2, 2, 2);
+        l->setContentsMargins(1, 2, 1, 1);
+        l->setSpacing(1);
         for (ChoiceList *m : members) {
             m->setParent(g);
             l->addWidget(m);
         }
+        // The style's hint pads the caption; it needs only its own width and the frame's margins.
+        g->setMinimumWidth(std::max(l->totalMinimumSize().width(), kavio::groupTitleWidth(g)));
         lists->addWidget(g);
     };
     avodt = new ChoiceList(QStringLiteral("avodt"), acuityItems());

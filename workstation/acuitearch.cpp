@@ -1,5 +1,6 @@
 #include "acuitearch.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include "platform/dbcontrols.h"
 #include "platform/guard.h"
 #include "platform/store/table.h"
+#include "shared/product.h"
 #include "statusbar.h"
 
 Tacuitearch::Tacuitearch(QWidget *parent) : QDialog(parent, Qt::Dialog)
@@ -69,6 +71,7 @@ void Tacuitearch::showArchive(const QString &tableName, const QString &memoField
     StatusBar1->setPanelText(0, QStringLiteral("Nom: ") + name);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
+    const kavio::OwnedByOpener owned(this, QApplication::activeWindow());
     exec();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/guard.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/table.h"
+#include "shared/product.h"
 
 namespace kavio {
 
@@ -472,6 +473,7 @@ bool Tbetablocants::openOn(const QString &tableName, const QString &caption, int
     Table1->open();
     m_model->reset();
     setWindowTitle(caption);
+    const kavio::OwnedByOpener owned(this, QApplication::activeWindow());
     return exec() == QDialog::Accepted;
 }
 

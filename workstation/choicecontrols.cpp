@@ -25,7 +25,7 @@ void ChoiceList::setScrollBarRoom(bool room)
 {
     // As wide as its longest item, and the scroll bar beside it when the list scrolls.
     const int bar = room ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    setFixedWidth(sizeHintForColumn(0) + 2 * frameWidth() + bar + 4);
+    setFixedWidth(sizeHintForColumn(0) + 2 * frameWidth() + bar);
 }
 
 int ChoiceList::itemIndex() const
@@ -160,6 +160,14 @@ QRadioButton *ChoiceGroup::button(int index) const
 int ChoiceGroup::count() const
 {
     return int(m_group->buttons().size());
+}
+
+int groupTitleWidth(const QGroupBox *group)
+{
+    if (group->title().isEmpty())
+        return 0;
+    const int margin = group->isFlat() ? 0 : 8;
+    return group->fontMetrics().size(Qt::TextShowMnemonic, group->title() + u' ').width() + 2 * margin;
 }
 
 } // namespace kavio

@@ -56,4 +56,8 @@ private:
     QButtonGroup *m_group;
 };
 
+// The width a group box needs to show its whole caption: the text and the frame's margins on
+// either side (the style's size hint pads it further).
+int groupTitleWidth(const QGroupBox *group);
+
 } // namespace kavio

@@ -404,6 +404,35 @@ void ClinicalFrame::runActivation()
     m_activating = true;
     platform::guarded([this] { FormActivate(); }, this);
     m_activating = false;
+    // The steps may have reopened the table under the memo, which moves the focus on.
+    giveFocusBack();
+}
+
+void ClinicalFrame::giveFocusBack()
+{
+    QWidget *w = m_focusBack;
+    if (w && isActiveWindow() && w != focusWidget() && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled())
+        w->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool ClinicalFrame::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowDeactivate:
+        // Qt gives a window that becomes active again the focus on its first control, not on the
+        // one that had it (the memo being typed in).
+        if (QWidget *w = focusWidget(); w && isAncestorOf(w))
+            m_focusBack = w;
+        break;
+    case QEvent::WindowActivate: {
+        const bool done = QMainWindow::event(event);
+        giveFocusBack();
+        return done;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
 }
 
 void ClinicalFrame::FormClose()

@@ -158,17 +158,21 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Keeps the control that had the focus when the window lost the activation, and gives it back.
+    bool event(QEvent *event) override;
     // The first showing places the window on the middle of the main window.
     void showEvent(QShowEvent *event) override;
 
 private:
     void runActivation();
+    void giveFocusBack();
 
     ClinicalKind m_kind;
     store::Table *m_own = nullptr;
     platform::DbMemo *m_memo = nullptr;
     QList<store::Table *> m_commit;
     QList<QPointer<QObject>> m_patientCommands;
+    QPointer<QWidget> m_focusBack;
     bool m_activating = false;
     bool m_activationQueued = false;
     bool m_placed = false;

@@ -32,6 +32,7 @@
 #include "statusbar.h"
 #include "wordlists.h"
 #include "shared/fields.h"
+#include "shared/product.h"
 
 using kavio::ChoiceGroup;
 using kavio::WordCombo;
@@ -149,7 +150,8 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
     autres = drugLists[4];
     vaso = drugLists[5];
 
-    // The choices.
+    // The choices. The design's heights were measured with a smaller font: the groups of the
+    // right column are a little higher, each choice as high as its circle and text.
     auto group = [&](const char *name, const char *title, QStringList list, int x, int y, int w, int h) {
         auto *g = new ChoiceGroup(QString::fromUtf8(name), QString::fromUtf8(title), list, central);
         g->setGeometry(x, y, w, h);
@@ -165,11 +167,11 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
                     items({"pendant 8 jours", "pendant 15 jours", "pendant 1 mois", "pendant 2 mois", "pendant 3 mois",
                            "en cas de besoin", "20 jours/mois"}),
                     342, 2, 144, 142);
-    oeil = group("oeil", "&Oeil", items({"Oeil Droit", "Oeil Gauche", "Oeil Droit-Gauche"}), 342, 146, 144, 66);
-    paup = group("paup", "&Paupière", items({"paupière inf.", "paupière sup."}), 342, 214, 144, 58);
-    arenouv = group("arenouv", "&A renouveler", items({"1 fois", "2 fois", "5 fois", "pour 1 an"}), 342, 274, 144, 86);
-    nepas = group("nepas", "", items({"Ne pas renouveler"}), 342, 362, 146, 28);
-    radioposo = group("radioposo", "&Posologie", items({"Posologie habituelle"}), 4, 282, 190, 40);
+    oeil = group("oeil", "&Oeil", items({"Oeil Droit", "Oeil Gauche", "Oeil Droit-Gauche"}), 342, 146, 144, 72);
+    paup = group("paup", "&Paupière", items({"paupière inf.", "paupière sup."}), 342, 220, 144, 58);
+    arenouv = group("arenouv", "&A renouveler", items({"1 fois", "2 fois", "5 fois", "pour 1 an"}), 342, 280, 144, 86);
+    nepas = group("nepas", "", items({"Ne pas renouveler"}), 342, 368, 146, 28);
+    radioposo = group("radioposo", "&Posologie", items({"Posologie habituelle"}), 4, 280, 190, 44);
     for (ChoiceGroup *g : {quantite, nbre, horaire, periode, oeil, paup, nepas})
         connect(g, &ChoiceGroup::clicked, this, [] { kavio::clic(); });
     connect(arenouv, &ChoiceGroup::clicked, this, clicked(&Tpresc::arenouvClick));
@@ -553,6 +555,15 @@ void Tpresc::FormClose()
     BitBtn2Click();
     history.clear();
     vidalWatcher->disarm();
+}
+
+void Tpresc::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        kavio::centreOn(this, parentWidget());
+    }
+    QMainWindow::showEvent(event);
 }
 
 void Tpresc::closeEvent(QCloseEvent *event)

@@ -112,6 +112,8 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The first showing places the window on the middle of the main window.
+    void showEvent(QShowEvent *event) override;
 
 private:
     kavio::presc::Choices choices() const;
@@ -126,4 +128,5 @@ private:
     void forgetRenewal();
 
     bool m_activationQueued = false;
+    bool m_placed = false;
 };

@@ -387,6 +387,19 @@ void TPreviewStatusBar::Update()
         // The last part ends where the preview's client area ends.
         edges << m_preview->width();
         texts << m_userText;
+        // A part narrower than its text ends further on, so that the text shows whole with the
+        // fonts of this system; the parts after it move on by as much. The last part keeps its end.
+        int shift = 0;
+        for (int i = 0; i + 1 < edges.size(); ++i) {
+            const QLabel *part = m_parts[size_t(i)];
+            const int start = i == 0 ? 0 : edges[i - 1];
+            const int needed = texts[i].isEmpty() ? 0
+                                                  : part->fontMetrics().horizontalAdvance(texts[i])
+                                                        + 2 * part->frameWidth() + 2 * std::max(part->indent(), 0) + 4;
+            const int end = std::max(edges[i] + shift, start + needed);
+            shift = end - edges[i];
+            edges[i] = end;
+        }
         m_edges = edges;
         int start = 0;
         for (size_t i = 0; i < m_parts.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QLabel>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -216,6 +217,20 @@ TEST_F(PreviewFixture, StatusBarAndToolbar)
     status->setUserText(QStringLiteral("Agenda"));
     EXPECT_EQ(status->partTexts(), QStringList({"(34%) page", "Agenda"}));
     EXPECT_EQ(status->partEdges(), QList<int>({100, 400}));
+    // In page-width view the scale text is longer than the design's 100 pixels: its part grows.
+    status->setPanels(pnPage | pnScale);
+    preview->setViewMode(vmPageWidth);
+    ASSERT_TRUE(status->partTexts().value(1).startsWith(QStringLiteral("Largeur page (")));
+    for (const QLabel *part : status->findChildren<QLabel *>()) {
+        if (!part->text().startsWith(QStringLiteral("Largeur page (")))
+            continue;
+        const int room = part->contentsRect().width() - 2 * part->indent();
+        EXPECT_LE(part->fontMetrics().horizontalAdvance(part->text()), room) << part->text().toStdString();
+    }
+    EXPECT_EQ(status->partEdges().value(0), 100);
+    EXPECT_GT(status->partEdges().value(1), 200);
+    preview->setViewMode(vmWholePage);
+    status->setPanels(pnScale);
 
     const QStringList hints{"Imprimer", "Dialogue imprimante", "Configurer l'imprimante", "Première page",
                             "Page précédente", "Page suivante", "Dernière page", "Page entière", "Largeur page",

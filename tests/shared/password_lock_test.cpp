@@ -261,6 +261,50 @@ TEST_F(PasswordLockTest, EnterMovesOnAndIsSwallowedUpAndDownMoveTheFocus)
     EXPECT_TRUE(verifyHash(stored(), QStringLiteral("mdp")));
 }
 
+// Keys go where a person's keys go: to the widget that has the focus.
+static void typeToFocus(const QString &text)
+{
+    for (QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+TEST_F(PasswordLockTest, AfterAMissTheRetypedPasswordLandsInTheEmptiedField)
+{
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "later start" : "first start");
+        if (later)
+            key.write(kStoredValueName, hashPassword(QStringLiteral("mdp")));
+        else
+            key.remove(kStoredValueName);
+        Tmotdepasse dlg(Program::Workstation);
+        StepOutcome outcome{};
+        const int ended = run(
+            dlg,
+            [&](Tmotdepasse &d) {
+                QApplication::setActiveWindow(&d);
+                if (!later) {
+                    typeToFocus(QStringLiteral("mdp"));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                }
+                typeToFocus(QStringLiteral("mpd"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // to OK
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // OK: a miss
+                EXPECT_EQ(d.mismatchCount(), 1);
+                EXPECT_TRUE(d.Edit2->text().isEmpty());
+                EXPECT_EQ(QApplication::focusWidget(), d.Edit2);
+                typeToFocus(QStringLiteral("mdp"));
+                EXPECT_EQ(d.Edit2->text(), QStringLiteral("mdp"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            },
+            &outcome);
+        ASSERT_EQ(ended, -1);
+        EXPECT_EQ(outcome, later ? StepOutcome::Unlocked : StepOutcome::Chosen);
+        EXPECT_EQ(dlg.mismatchCount(), 1);
+        EXPECT_TRUE(verifyHash(stored(), QStringLiteral("mdp")));
+    }
+}
+
 TEST_F(PasswordLockTest, OlderScrambledValueIsAcceptedAndReplacedByAHash)
 {
     struct Case {

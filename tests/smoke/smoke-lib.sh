@@ -16,6 +16,9 @@
 # Windows:   window TITLE, window_id TITLE (sets WINDOW), gone TITLE, gone_id ID, never TITLE SECONDS,
 #            focus_in TITLE, take_focus TITLE, click_in TITLE X Y [double|right], answer TITLE KEY...,
 #            password.
+# Window manager (only the tests that need one, for stacking and placement): window_manager, then
+#            above ID LOWER_ID, geometry ID (sets X Y W H of its frame-less client area), shot NAME.
+#            SMOKE_SCREEN=WxHxD before sourcing sets the display's size (1024x768x24 by default).
 # Outcomes:  sql DATABASE STATEMENT [PARAMETER...] (read only; "kavio" or "agenda"),
 #            settings_text KEY_NAME, wait_for DESCRIPTION COMMAND... (a condition with a deadline),
 #            fail MESSAGE, screenshot_if_asked.
@@ -62,7 +65,7 @@ unset LPDEST PRINTER
 export CUPS_SERVER=$WORK/no-cups.sock
 "$BIN/kavio_install" >/dev/null
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$WORK/display" 2>"$WORK/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 "${SMOKE_SCREEN:-1024x768x24}" -nolisten tcp -noreset 5>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB=$!
 PIDS+=($XVFB)
 for _ in $(seq 1200); do
@@ -206,6 +209,35 @@ password() {
   if [ "$2" = choose ]; then xdotool type --delay 20 "Iris7"; xdotool key Return; fi
   xdotool key Return
 }
+
+# ---------------------------------------------------------------- window manager
+
+# Starts openbox on the display and waits until it manages windows.
+window_manager() {
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  wait_for "the window manager" quietly wmctrl -m
+}
+quietly() { "$@" >/dev/null 2>&1; }
+# True when the window ID is stacked above LOWER_ID (the window manager's stacking order).
+above() {
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, / /g')
+  local i=0 top=-1 low=-1 w
+  for w in $order; do
+    [ $((w)) = $(($1)) ] && top=$i
+    [ $((w)) = $(($2)) ] && low=$i
+    i=$((i + 1))
+  done
+  [ "$top" -ge 0 ] && [ "$low" -ge 0 ] && [ "$top" -gt "$low" ]
+}
+# The place and size of a window on the screen: X, Y, W and H.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  X=$X Y=$Y W=$WIDTH H=$HEIGHT
+}
+# A picture of the screen kept in the work folder (it stays there when the test fails).
+shot() { import -window root "$WORK/$1.png" 2>/dev/null || true; }
 
 # ---------------------------------------------------------------- outcomes
 

@@ -18,6 +18,21 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 #include <chrono>
 #include <fcntl.h>
@@ -437,6 +452,177 @@ bool pressAccessibly(QAction *menuItem)
         }
     }
     return false;
+}
+
+namespace {
+
+QString nameOf(const QWidget *w)
+{
+    QString name = w->objectName();
+    if (name.isEmpty()) {
+        if (auto *b = qobject_cast<const QAbstractButton *>(w))
+            name = b->text();
+        else if (auto *g = qobject_cast<const QGroupBox *>(w))
+            name = g->title();
+        else if (auto *l = qobject_cast<const QLabel *>(w))
+            name = l->text();
+    }
+    return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), name);
+}
+
+// Controls whose inner widgets Qt places itself.
+bool managesItsChildren(const QWidget *w)
+{
+    return qobject_cast<const QAbstractScrollArea *>(w) || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QMenuBar *>(w)
+           || qobject_cast<const QToolBar *>(w);
+}
+
+bool insideManaged(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (managesItsChildren(p))
+            return true;
+    return false;
+}
+
+QString plain(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
+void checkText(const QWidget *w, QStringList &faults)
+{
+    const QFontMetrics fm(w->font());
+    if (auto *b = qobject_cast<const QAbstractButton *>(w)) {
+        const QString text = plain(b->text());
+        if (text.isEmpty())
+            return;
+        if (auto *tb = qobject_cast<const QToolButton *>(w); tb && tb->toolButtonStyle() == Qt::ToolButtonIconOnly
+                                                            && !tb->icon().isNull())
+            return;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        if (w->inherits("QRadioButton"))
+            contents = QStyle::SE_RadioButtonContents;
+        else if (w->inherits("QCheckBox"))
+            contents = QStyle::SE_CheckBoxContents;
+        const QRect room = qobject_cast<const QToolButton *>(w) ? w->rect().adjusted(2, 2, -2, -2)
+                                                                  : w->style()->subElementRect(contents, &opt, w);
+        const int needed = fm.horizontalAdvance(text);
+        if (needed > room.width())
+            faults << QStringLiteral("%1: text needs %2, has %3").arg(nameOf(w)).arg(needed).arg(room.width());
+        // A choice lower than its circle or its text is drawn over its neighbours.
+        int high = fm.height();
+        if (w->inherits("QRadioButton"))
+            high = std::max(high, w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, w));
+        else if (w->inherits("QCheckBox"))
+            high = std::max(high, w->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, w));
+        if (w->height() < high)
+            faults << QStringLiteral("%1: %2 pixels high, needs %3").arg(nameOf(w)).arg(w->height()).arg(high);
+    } else if (auto *l = qobject_cast<const QLabel *>(w)) {
+        if (l->text().isEmpty() || !l->pixmap().isNull() || l->wordWrap())
+            return;
+        QString text = l->text();
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+            QTextDocument doc;
+            doc.setDefaultFont(l->font());
+            doc.setHtml(text);
+            text = doc.toPlainText();
+        }
+        if (l->buddy())
+            text = plain(text);
+        const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        int widest = 0;
+        const QStringList lines = text.split(u'\n');
+        for (const QString &line : lines)
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        const int high = int(lines.size()) * fm.height();
+        if (widest > room.width() || high > room.height() + 2)
+            faults << QStringLiteral("%1: text needs %2 x %3, has %4 x %5")
+                          .arg(nameOf(w)).arg(widest).arg(high).arg(room.width()).arg(room.height());
+    } else if (auto *g = qobject_cast<const QGroupBox *>(w)) {
+        const QString title = plain(g->title());
+        if (title.isEmpty())
+            return;
+        // The caption sits between margins of 8 pixels (none on a flat group).
+        const int needed = fm.size(Qt::TextShowMnemonic, g->title() + u' ').width() + (g->isCheckable() ? 20 : 0)
+                           + (g->isFlat() ? 0 : 16);
+        if (needed > g->width())
+            faults << QStringLiteral("%1: title needs %2, has %3").arg(nameOf(w)).arg(needed).arg(g->width());
+    }
+}
+
+void checkList(QListWidget *list, QStringList &faults)
+{
+    if (list->count() == 0)
+        return;
+    QScrollBar *bar = list->verticalScrollBar();
+    const int saved = bar->value();
+    QCoreApplication::processEvents(); // the bars are shown through queued calls
+    const QFontMetrics fm(list->font());
+    const int room = list->viewport()->width();
+    int rowsHigh = 0;
+    for (int i = 0; i < list->count(); ++i)
+        rowsHigh += list->sizeHintForRow(i);
+    if (rowsHigh > list->viewport()->height()) {
+        if (!bar->isVisible())
+            faults << QStringLiteral("%1: its %2 items need a scroll bar, none is shown").arg(nameOf(list)).arg(list->count());
+        else if (bar->height() < 3 * bar->width())
+            faults << QStringLiteral("%1: its scroll bar is %2 pixels high").arg(nameOf(list)).arg(bar->height());
+    }
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        const int needed = fm.horizontalAdvance(item->text()) + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 2;
+        if (needed > room)
+            faults << QStringLiteral("%1: item '%2' needs %3, the list shows %4").arg(nameOf(list), item->text()).arg(needed).arg(room);
+        list->scrollToItem(item);
+        const QRect r = list->visualItemRect(item);
+        if (!list->viewport()->rect().contains(r))
+            faults << QStringLiteral("%1: item '%2' cannot be scrolled into view").arg(nameOf(list), item->text());
+    }
+    bar->setValue(saved);
+}
+
+} // namespace
+
+QStringList layoutFaults(QWidget *window)
+{
+    QStringList faults;
+    QCoreApplication::processEvents();
+    const QRect windowRect = window->rect();
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (w->isWindow() || !w->isVisibleTo(window) || insideManaged(w, window))
+            continue;
+        QWidget *parent = w->parentWidget();
+        // Sticking out of its parent or of the window.
+        if (!parent->rect().contains(w->geometry()))
+            faults << QStringLiteral("%1: %2,%3 %4 x %5 outside its parent %6 (%7 x %8)")
+                          .arg(nameOf(w)).arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                          .arg(nameOf(parent)).arg(parent->width()).arg(parent->height());
+        else if (!windowRect.contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+            faults << QStringLiteral("%1: outside the window").arg(nameOf(w));
+        // Overlapping a visible sibling.
+        if (!managesItsChildren(parent)) {
+            for (QObject *o : parent->children()) {
+                auto *other = qobject_cast<QWidget *>(o);
+                if (!other || other <= w || other->isWindow() || !other->isVisibleTo(window))
+                    continue;
+                if (w->geometry().intersects(other->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2").arg(nameOf(w), nameOf(other));
+            }
+        }
+        checkText(w, faults);
+        if (auto *list = qobject_cast<QListWidget *>(w))
+            checkList(list, faults);
+    }
+    return faults;
 }
 
 } // namespace testing_kavio

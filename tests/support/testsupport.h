@@ -190,3 +190,13 @@ bool pressAccessibly(QAction *menuItem);
 QString helperPath(const QString &name);
 
 } // namespace testing_kavio
+
+namespace testing_kavio {
+
+// What a person cannot read or reach in a shown window at its size, one line per fault: a control
+// sticking out of its parent or the window, visible siblings overlapping, a caption, label or
+// choice text wider than the room its control gives it, a list item wider than its list or that
+// scrolling cannot bring into view, a list that needs a scroll bar without a usable one.
+QStringList layoutFaults(QWidget *window);
+
+} // namespace testing_kavio

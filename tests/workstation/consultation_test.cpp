@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -76,6 +77,7 @@ protected:
             addRow("LAF.DB", "Laf", word);
         addRow("MOTIF.DB", "Motif", "Contrôle");
         addRow("FO.DB", "Fo", "Papille normale");
+        addRow("BETA.DB", "Marque", "Timabak");
     }
     void TearDown() override
     {
@@ -370,6 +372,89 @@ TEST_F(Consultation, OpenersHandTheirWindowsThePatient)
     EXPECT_EQ(kavio::forms().presc->patientContext.fileNumber, QStringLiteral("5"));
     EXPECT_EQ(kavio::forms().frmMessageEditor->identity.surname, QStringLiteral("PETIT"));
     EXPECT_EQ(kavio::forms().frmMessageEditor->identity.birthDate, QStringLiteral("03/04/01"));
+}
+
+TEST_F(Consultation, BackFromAWindowItOpenedTypingGoesOnInTheMemo)
+{
+    open();
+    QTest::mouseClick(c->consul->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_EQ(QApplication::focusWidget(), c->consul);
+    const struct {
+        QString command;
+        const char *window;
+        const char *quit;
+    } openers[] = {
+        {QStringLiteral("&Acuité Visuelle"), "acuite", "IEButton5"},
+        {QStringLiteral("&Verres"), "Verres", "ColorButton4"},
+        {QStringLiteral("&Prescription"), "presc", "ColorButton4"},
+    };
+    for (const auto &o : openers) {
+        SCOPED_TRACE(o.window);
+        menuItem(c->PopupMenu1, o.command)->trigger();
+        QWidget *w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QString::fromUtf8(o.window))
+                w = top;
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        settle();
+        // Typed there, then closed with its own button.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        if (Tpresc *p = qobject_cast<Tpresc *>(w)) {
+            // A drug line: the drug is noted in the consultation too.
+            p->beta->setCurrentIndex(p->beta->findText(QStringLiteral("Timabak")));
+            QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        }
+        QToolButton *quit = w->findChild<QToolButton *>(QString::fromUtf8(o.quit));
+        ASSERT_TRUE(quit);
+        QTest::mouseClick(quit, Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), c->consul);
+        const qsizetype before = c->consul->toPlainText().count(QStringLiteral("Vu ce jour"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Vu ce jour"));
+        EXPECT_EQ(c->consul->toPlainText().count(QStringLiteral("Vu ce jour")), before + 1);
+        c->consul->setFocus(); // the next round starts from the memo whatever happened
+    }
+}
+
+TEST_F(Consultation, EditorsAndViewersStayAboveTheWindowThatOpenedThem)
+{
+    open();
+    QStringList captions;
+    QList<QWindow *> owners;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *dialog) {
+        captions << dialog->windowTitle();
+        owners << dialog->windowHandle()->transientParent();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    mainItem(QStringLiteral("&Motif"))->trigger(); // the list editor
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+    QTest::mouseClick(button("IEButton4"), Qt::LeftButton); // the archive viewer
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+    menuItem(c->PopupMenu1, QStringLiteral("&Prescription"))->trigger();
+    Tpresc *p = kavio::forms().presc;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    settle();
+    QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("SpeedButton6")), Qt::LeftButton);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Motif"), QStringLiteral("Archive Consultation"),
+                                     QStringLiteral("Dernier Traitement")}));
+    const QList<QWindow *> expected{c->windowHandle(), c->windowHandle(), p->windowHandle()};
+    EXPECT_EQ(owners, expected);
+}
+
+TEST_F(Consultation, ThePrescriptionOpensOnTheMiddleOfTheMainWindow)
+{
+    open();
+    menuItem(c->PopupMenu1, QStringLiteral("&Prescription"))->trigger();
+    Tpresc *p = kavio::forms().presc;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    settle();
+    const QPoint off = p->frameGeometry().center() - k->frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+    // As the consultation is.
+    EXPECT_LE((c->frameGeometry().center() - k->frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST_F(Consultation, QuittingTheProgramKeepsTypedText)
