@@ -316,7 +316,7 @@ TEST_P(StatisticsWindowSQLite, QuitDuringAWalkStopsItAndThenCloses)
         EXPECT_FALSE(w->walking());
         EXPECT_TRUE(title().isEmpty()); // no partial counts under a title
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        QTRY_VERIFY(!w->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
     }
 }
 
@@ -328,7 +328,7 @@ TEST_P(StatisticsWindowSQLite, TheApplicationsPumpLetsTheUsersQuitThroughDuringA
     QTimer::singleShot(0, w.get(), [&] { QTest::mouseClick(w->Button5, Qt::LeftButton); });
     QTest::mouseClick(w->Button1, Qt::LeftButton);
     EXPECT_TRUE(title().isEmpty());
-    QTRY_VERIFY(!w->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
 }
 
 TEST_P(StatisticsWindow, TheProgramOnlyReads)

@@ -14,6 +14,10 @@
 #include "platform/store/engine.h"
 #include "tools/installer.h"
 
+// QtTest's QVERIFY, QCOMPARE and QTRY_* report to QtTest's own log, which GoogleTest never reads:
+// one that fails or times out lets the test pass. Wait with QTest::qWaitFor and assert with
+// GoogleTest's macros instead.
+
 class QAbstractButton;
 class QAction;
 

@@ -161,7 +161,7 @@ TEST_P(ArchiveBesideAnotherStation, ALineSavedOnTheOtherStationIsNeverLost)
     m_memo = w.memo();
     auto *frame = qobject_cast<kavio::ClinicalFrame *>(m_memo->window());
     ASSERT_TRUE(frame && QTest::qWaitForWindowActive(frame));
-    QTRY_VERIFY(m_dialogs.tasks.size() == 1 && !frame->activating()); // the date question came
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialogs.tasks.size() == 1 && !frame->activating(); })); // the date question came
     EXPECT_EQ(m_memo->storedText(), older);
 
     // The other workstation saves a line; this one, still showing the older text, archives.

@@ -80,7 +80,7 @@ protected:
         activate(&other);
         const qsizetype asked = dialogs.tasks.size();
         activate(&window);
-        QTRY_VERIFY(dialogs.tasks.size() > asked && !window.activating());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.tasks.size() > asked && !window.activating(); }));
     }
     // The plain messages and errors shown, in order.
     QStringList messages() const

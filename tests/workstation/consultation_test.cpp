@@ -408,8 +408,8 @@ TEST_F(Consultation, BackFromAWindowItOpenedTypingGoesOnInTheMemo)
         QToolButton *quit = w->findChild<QToolButton *>(QString::fromUtf8(o.quit));
         ASSERT_TRUE(quit);
         QTest::mouseClick(quit, Qt::LeftButton);
-        QTRY_VERIFY(!w->isVisible());
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == static_cast<QWidget *>(c); }));
         settle();
         EXPECT_EQ(QApplication::focusWidget(), c->consul);
         const qsizetype before = c->consul->toPlainText().count(QStringLiteral("Vu ce jour"));
@@ -430,9 +430,9 @@ TEST_F(Consultation, EditorsAndViewersStayAboveTheWindowThatOpenedThem)
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     mainItem(QStringLiteral("&Motif"))->trigger(); // the list editor
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == static_cast<QWidget *>(c); }));
     QTest::mouseClick(button("IEButton4"), Qt::LeftButton); // the archive viewer
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == static_cast<QWidget *>(c); }));
     menuItem(c->PopupMenu1, QStringLiteral("&Prescription"))->trigger();
     Tpresc *p = kavio::forms().presc;
     ASSERT_TRUE(QTest::qWaitForWindowActive(p));
@@ -510,7 +510,7 @@ TEST_F(Consultation, TypedTextIsStoredOnItsOwnPatientsRowAfterAMoveToAnother)
     // Back to MARTIN Paul; the consultation is closed by its "Quitter", the others by quitting.
     activate(k);
     settle();
-    QTRY_VERIFY(QApplication::activeWindow() == k);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == k; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
     ASSERT_EQ(k->Table1->asString(kNo), QStringLiteral("1"));
     kavio::forms().consultation->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();

@@ -230,7 +230,7 @@ TEST_F(Prescription, AContraindicatedDrugWarnsOnceAndIsUnchosen)
     // A patient without history never gets the warning.
     k->Table1->locate(kNo, 5.0);
     k->BitBtn10Click();
-    QTRY_VERIFY(p->history.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->history.isEmpty(); }));
     m_dialogs.clear();
     choose(p->beta, "Timoptol");
     EXPECT_TRUE(m_dialogs.shown.isEmpty());
@@ -262,7 +262,9 @@ TEST_F(Prescription, TheDrugDatabaseAnswerIsTakenOnlyForThePendingRequest)
     w->poll();
     EXPECT_EQ(w->state(), kavio::presc::VidalWatcher::State::Armed);
     platform::setClipboardText("VIDALCD->\r\n- COSOPT -\r\nsans tiret");
-    QTRY_COMPARE(p->lines(), QStringList({"Ancienne - ligne -", "- COSOPT -", "sans tiret"}));
+    const QStringList noted({"Ancienne - ligne -", "- COSOPT -", "sans tiret"});
+    QTest::qWaitFor([&] { return p->lines() == noted; });
+    ASSERT_EQ(p->lines(), noted);
     EXPECT_FALSE(platform::clipboardHasText());
     // Only this answer's lines holding "-" are noted, without their two first and last characters.
     EXPECT_EQ(consultation(), "Motif\r\nCOSOPT\r\n");

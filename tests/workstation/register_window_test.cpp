@@ -669,12 +669,12 @@ TEST_F(RegisterWindow, TheOphthalmicLampFollowsTheHistoryAsItsWindowCloses)
     menuItem(QStringLiteral("Antécé&dents"))->trigger();
     Tatcds *history = kavio::forms().atcds;
     ASSERT_TRUE(QTest::qWaitForWindowActive(history));
-    QTRY_VERIFY(history->IEButton3()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->IEButton3()->isEnabled(); }));
     history->Motsoph()->setFocus();
     for (int i = 0; i < 3 && history->Motsoph()->currentText() != QStringLiteral("Glaucome"); ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::mouseClick(history->IEButton3(), Qt::LeftButton);
-    QTRY_VERIFY(history->oph()->toPlainText().contains(QStringLiteral("Glaucome")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->oph()->toPlainText().contains(QStringLiteral("Glaucome")); }));
     QTest::mouseClick(history->findChild<QPushButton *>(QStringLiteral("IEButton1")), Qt::LeftButton); // "&Fermer"
     EXPECT_FALSE(history->isVisible());
     EXPECT_TRUE(k->Led2->isOn());
