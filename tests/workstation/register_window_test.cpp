@@ -668,7 +668,9 @@ TEST_F(RegisterWindow, TheOphthalmicLampFollowsTheHistoryAsItsWindowCloses)
     // and added, the window closed.
     menuItem(QStringLiteral("Antécé&dents"))->trigger();
     Tatcds *history = kavio::forms().atcds;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(history));
+    // The window system may call the window active before the application has made it its active
+    // window: keys go to the application's focus widget, so wait for that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == history; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return history->IEButton3()->isEnabled(); }));
     history->Motsoph()->setFocus();
     for (int i = 0; i < 3 && history->Motsoph()->currentText() != QStringLiteral("Glaucome"); ++i)
