@@ -21,10 +21,10 @@
 #include "platform/store/sortkey.h"
 #include "platform/store/table.h"
 #include "tools/installer.h"
-#include "workstation/consultation.h"
-#include "workstation/forms.h"
-#include "workstation/kavio.h"
-#include "workstation/startup.h"
+#include "workstation/clinical/consultation.h"
+#include "workstation/common/forms.h"
+#include "workstation/main/kavio.h"
+#include "workstation/main/startup.h"
 
 #include "patients.h"
 

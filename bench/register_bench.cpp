@@ -24,8 +24,8 @@
 #include "shared/rechercher.h"
 #include "shared/tedbedit.h"
 #include "tools/installer.h"
-#include "workstation/kavio.h"
-#include "workstation/startup.h"
+#include "workstation/main/kavio.h"
+#include "workstation/main/startup.h"
 
 #include "patients.h"
 

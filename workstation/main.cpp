@@ -1,5 +1,5 @@
-#include "practice.h"
-#include "startup.h"
+#include "workstation/main/practice.h"
+#include "workstation/main/startup.h"
 
 int main(int argc, char **argv)
 {

@@ -26,13 +26,13 @@
 #include "secretary/kavio.h"
 #include "secretary/startup.h"
 #include "shared/tedbedit.h"
-#include "workstation/acuite.h"
-#include "workstation/consultation.h"
-#include "workstation/forms.h"
-#include "workstation/kavio.h"
-#include "workstation/lentilles.h"
-#include "workstation/startup.h"
-#include "workstation/verres.h"
+#include "workstation/refraction/acuite.h"
+#include "workstation/clinical/consultation.h"
+#include "workstation/common/forms.h"
+#include "workstation/main/kavio.h"
+#include "workstation/refraction/lentilles.h"
+#include "workstation/main/startup.h"
+#include "workstation/refraction/verres.h"
 
 namespace {
 

@@ -1,0 +1,173 @@
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/printing/printer.h"
+#include "workstation/refraction/clinical_prints.h"
+#include "workstation/common/letterhead.h"
+#include "workstation/prescription/presc_prints.h"
+#include "workstation/common/printjob.h"
+
+using namespace kavio::print;
+
+namespace {
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Each text found after the one before it.
+void expectInOrder(const QString &text, const QStringList &parts)
+{
+    qsizetype from = 0;
+    for (const QString &part : parts) {
+        const qsizetype at = text.indexOf(part, from);
+        EXPECT_GE(at, 0) << part.toStdString() << " after position " << from << " in:\n" << text.toStdString();
+        if (at >= 0)
+            from = at + part.size();
+    }
+}
+
+class PdfPrints : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::printer().isPdf());
+        platform::printer().setPdfFolder(dir.path() + "/pdf");
+        settings.letterhead.name = QStringLiteral("Docteur Anne NOM");
+        settings.letterhead.town = QStringLiteral("75011 PARIS");
+    }
+    void TearDown() override { platform::printer().setPdfFolder(QString()); }
+
+    QTemporaryDir dir;
+    workstation::PracticeSettings settings;
+    platform::ScriptedDialogs dialogs;
+    const platform::PrintScale scale{100, 100, 150, 100, 100};
+};
+} // namespace
+
+TEST_F(PdfPrints, GlassesPrescriptionIsAPdfOfItsOwn)
+{
+    GlassesPrescription g;
+    g.patientName = QStringLiteral("DUPONT Marie");
+    g.printRight = g.printLeft = true;
+    g.right = QStringLiteral("(90°-0.75)-2.50    Anti-reflets");
+    g.left = QStringLiteral("-1.25");
+    QWidget notice;
+    const bool printed = printDocument(QStringLiteral("Verres"), &notice, [&](platform::Canvas &c) {
+        EXPECT_TRUE(notice.isVisible()); // the notice shows while the job runs
+        drawGlassesPrescription(c, scale, settings.letterhead, 0, QDate(2026, 12, 14), g);
+    });
+    ASSERT_TRUE(printed) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    const QString file = platform::printer().lastOutputFile();
+    EXPECT_TRUE(file.startsWith(dir.path() + "/pdf/"));
+    // The folder the printer made is its owner's only.
+    EXPECT_EQ(QFile::permissions(dir.path() + "/pdf") & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    expectInOrder(pdfText(file), {"Docteur Anne NOM", "75011 PARIS", "OPHTALMOLOGISTE", "Le: 14/12/2026",
+                                  "DUPONT Marie", "Oeil Droit :", "(90°-0.75)-2.50", "Anti-reflets", "Oeil Gauche:",
+                                  "-1.25", "1 Monture", "Membre d'une association"});
+}
+
+TEST_F(PdfPrints, LensPrescriptionIsAPdfOfItsOwn)
+{
+    LensPrescription l;
+    l.patientName = QStringLiteral("DUPONT Marie");
+    l.right = QStringLiteral("Acuvue D:14 Ro:8.60 P:-2.50");
+    l.left = QStringLiteral("Acuvue D:14 Ro:8.60 P:-3");
+    l.delay = QStringLiteral("Prescription pour 1 an");
+    ASSERT_TRUE(printDocument(QStringLiteral("Lentilles"), nullptr, [&](platform::Canvas &c) {
+        drawLensPrescription(c, scale, settings.letterhead, 1, QDate(2026, 12, 14), l);
+    }));
+    const QString text = pdfText(platform::printer().lastOutputFile());
+    expectInOrder(text, {"Docteur Anne NOM", "DUPONT Marie", "Lentille Odt:", "Acuvue D:14 Ro:8.60 P:-2.50",
+                         "Lentille OGche:", "Acuvue D:14 Ro:8.60 P:-3", "Prescription pour 1 an"});
+    EXPECT_FALSE(text.contains("Membre d'une association"));
+}
+
+TEST_F(PdfPrints, AFileThatCannotBeWrittenIsReportedAndEndsTheJob)
+{
+    // The folder is a file: the PDF cannot be made there.
+    QFile blocker(dir.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::printer().setPdfFolder(blocker.fileName() + "/pdf");
+    QWidget notice;
+    bool drawn = false;
+    EXPECT_FALSE(printDocument(QStringLiteral("Verres"), &notice, [&](platform::Canvas &) { drawn = true; }));
+    EXPECT_FALSE(drawn);
+    EXPECT_FALSE(notice.isVisible());
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_TRUE(dialogs.errors().first().startsWith("L'impression n'a pas pu commencer"));
+    EXPECT_FALSE(platform::printer().printing());
+
+    // A drawing that fails drops the job; the next print works.
+    platform::printer().setPdfFolder(dir.path() + "/pdf");
+    EXPECT_FALSE(printDocument(QStringLiteral("Verres"), nullptr,
+                               [](platform::Canvas &) { throw platform::Error(QStringLiteral("plus de papier")); }));
+    EXPECT_EQ(dialogs.errors().last(), QStringLiteral("plus de papier"));
+    EXPECT_TRUE(printDocument(QStringLiteral("Verres"), nullptr, [](platform::Canvas &c) { c.textOut(0, 0, "x"); }));
+}
+
+TEST(PrintJob, EachDocumentIsItsOwnRecordedJob)
+{
+    platform::Printer::setRecording(true);
+    EXPECT_TRUE(printDocument(QStringLiteral("Verres"), nullptr, [](platform::Canvas &c) { c.textOut(1, 2, "a"); }));
+    EXPECT_TRUE(printDocument(QStringLiteral("Lentilles"), nullptr, [](platform::Canvas &c) { c.textOut(1, 2, "b"); }));
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 2);
+    EXPECT_EQ(platform::Printer::recordedJobs()[1].title, QStringLiteral("Lentilles"));
+    EXPECT_EQ(platform::Printer::recordedJobs()[1].texts(), QStringList({"b"}));
+    platform::Printer::setRecording(false);
+}
+
+// The prescription window's four documents, each a PDF of its own.
+TEST(PrescriptionPdf, EachDocumentIsAPdfHoldingItsTexts)
+{
+    ASSERT_TRUE(platform::printer().isPdf());
+    QTemporaryDir dir;
+    platform::printer().setPdfFolder(dir.path() + "/pdf");
+    platform::ScriptedDialogs dialogs;
+    const platform::PrintScale s(100, 100, 150, 100, 100);
+    using Draw = std::function<void(platform::Canvas &)>;
+    PrescriptionDocument d;
+    d.letterhead.name = QStringLiteral("Docteur Anne NOM");
+    d.patientName = "DUPONT Marie";
+    d.body = {"Xalatan: 1 flacon ", "", "1 gtte le soir pendant 1 mois Oeil Droit"};
+    d.renewal = QStringLiteral("Ordonnance à renouveler: 2 fois");
+    d.today = QDate(2026, 12, 14);
+    const struct {
+        const char *title;
+        Draw draw;
+        QStringList expected;
+    } documents[] = {
+        {"Ordonnance", [&](platform::Canvas &c) { drawPrescription(c, s, d, false); },
+         {"Docteur Anne NOM", "DUPONT Marie", "Xalatan: 1 flacon", "1 gtte le soir", "Ordonnance"}},
+        {"Duplicata", [&](platform::Canvas &c) { drawPrescription(c, s, d, true); },
+         {"Duplicata ne permettant pas", "Xalatan"}},
+        {"ALD", [&](platform::Canvas &c) { drawAldForm(c, s, d, true); },
+         {"Prescriptions relatives au traitement", "DUPLICATA", "Xalatan"}},
+        {"Certificat", [&](platform::Canvas &c) { drawCertificate(c, s, d); },
+         {"Je soussigné", "Xalatan", "pour faire valoir ce que de droit."}},
+        {"CR", [&](platform::Canvas &c) { drawExamReport(c, s, d); },
+         {"Compte rendu de l'examen ophtalmologique", "Xalatan"}},
+    };
+    for (const auto &document : documents) {
+        SCOPED_TRACE(document.title);
+        ASSERT_TRUE(printDocument(QString::fromUtf8(document.title), nullptr, document.draw))
+            << dialogs.texts().join(" | ").toStdString();
+        const QString text = pdfText(platform::printer().lastOutputFile()).simplified();
+        for (const QString &part : document.expected)
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    }
+    platform::printer().setPdfFolder(QString());
+}

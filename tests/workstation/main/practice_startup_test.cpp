@@ -1,0 +1,215 @@
+// The workstation's start-up with its settings and its lock: the settings reach the caption and
+// the receivers' copies, and the lock is passed before the main window shows any patient.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/dbcontrols.h"
+#include "platform/guard.h"
+#include "platform/store/table.h"
+#include "shared/password.h"
+#include "shared/password_hash.h"
+#include "shared/tedbedit.h"
+#include "support/testsupport.h"
+#include "workstation/clinical/consultation.h"
+#include "workstation/common/forms.h"
+#include "workstation/main/kavio.h"
+#include "workstation/main/practice.h"
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class PracticeStartup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SettingsKey::setFolder(m_keys.path());
+        platform::setProgramFolder(m_program.path());
+        platform::setWindowsFolder(m_program.path());
+        kavio::setSecretStore(&m_secrets);
+        lockpassword::setIterationsForTests(1000);
+        platform::SettingsKey key(QStringLiteral("Kavio 20xx"));
+        key.write(QStringLiteral("Cabinet 1"), QStringLiteral("Cabinet du Dr Roux"));
+        key.write(QStringLiteral("Marge Gauche"), QStringLiteral("210"));
+        key.write(lockpassword::kStoredValueName, lockpassword::hashPassword(QStringLiteral("Iris")));
+    }
+    void TearDown() override
+    {
+        kavio::setSecretStore(nullptr);
+        lockpassword::setIterationsForTests(0);
+        platform::SettingsKey::setFolder(QString());
+        platform::setProgramFolder(QString());
+        platform::setWindowsFolder(QString());
+    }
+
+    QTemporaryDir m_keys, m_program;
+    testing_kavio::Practice m_practice;
+    workstation::MemorySecretStore m_secrets;
+    platform::ScriptedDialogs m_dialogs;
+};
+
+} // namespace
+
+TEST_F(PracticeStartup, SettingsReachCaptionAndCopiesAndTheLockComesBeforeTheWindow)
+{
+    kavio::Workstation workstation(kavio::workstationHooks());
+    workstation.create();
+    TKavio *main = workstation.mainWindow();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Kavio 2012 - Cabinet Médical: Cabinet du Dr Roux"));
+    EXPECT_EQ(kavio::practice().copies.glasses.layout.leftMargin, 210);
+    EXPECT_EQ(kavio::practice().copies.prescription.layout.leftMargin, 210);
+
+    auto *lock = static_cast<Tmotdepasse *>(kavio::forms().motdepasse);
+    bool mainVisibleDuringLock = true, lockShown = false, mainShownAfter = false;
+    QTimer::singleShot(0, lock, [&] {
+        lockShown = lock->isVisible();
+        mainVisibleDuringLock = main->isVisible();
+        QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
+        QTest::mouseClick(lock->Button1, Qt::LeftButton);
+        QTimer::singleShot(0, qApp, [&] {
+            mainShownAfter = main->isVisible();
+            QCoreApplication::quit();
+        });
+    });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::quit(); }); // never hang
+    workstation.run();
+    EXPECT_TRUE(lockShown);
+    EXPECT_FALSE(mainVisibleDuringLock);
+    EXPECT_TRUE(mainShownAfter);
+    main->hide();
+}
+
+TEST_F(PracticeStartup, TheDocumentFoldersOfTheDefaultsComeWithTheProgramAndNoOtherIsMade)
+{
+    // The examinations somewhere the practice chose, not there (a share not mounted).
+    const QString share = QDir(m_keys.path()).filePath(QStringLiteral("partage/Examens"));
+    platform::SettingsKey(QStringLiteral("Kavio 20xx")).write(QStringLiteral("Répertoire Examens"), share);
+    const QDir program(m_program.path());
+    // A folder that is there keeps its mode; the ones made hold patients' files and are the owner's only.
+    ASSERT_TRUE(program.mkdir(QStringLiteral("Angios"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                            QFileDevice::ExeGroup));
+    const QFileDevice::Permissions angios = QFileInfo(program.filePath(QStringLiteral("Angios"))).permissions();
+    kavio::Workstation workstation(kavio::workstationHooks());
+    workstation.create();
+    EXPECT_TRUE(QFileInfo(program.filePath(QStringLiteral("Courrier"))).isDir()) << "letters: the default";
+    EXPECT_EQ(QFileInfo(program.filePath(QStringLiteral("Courrier"))).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser | QFileDevice::ExeUser);
+    EXPECT_EQ(QFileInfo(program.filePath(QStringLiteral("Angios"))).permissions(), angios);
+    EXPECT_FALSE(QFileInfo::exists(share));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(share).path()));
+}
+
+TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows)
+{
+    auto addRow = [](const char *table, const QList<std::pair<QString, QVariant>> &values) {
+        store::Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
+        t.open();
+        t.insert();
+        for (const auto &[field, value] : values)
+            t.setValue(field, value);
+        t.post();
+    };
+    const QString number = QStringLiteral("N°Dossier");
+    addRow("donnees.db", {{QStringLiteral("Nom"), QStringLiteral("MARTIN")}, {QStringLiteral("Prénom"), QStringLiteral("Paul")},
+                          {QStringLiteral("NomPrénom"), QStringLiteral("MARTIN Paul")}, {number, 1.0},
+                          {QStringLiteral("Année"), 1950.0}});
+    addRow("donnees.db", {{QStringLiteral("Nom"), QStringLiteral("DURAND")}, {QStringLiteral("Prénom"), QStringLiteral("Anne")},
+                          {QStringLiteral("NomPrénom"), QStringLiteral("DURAND Anne")}, {number, 2.0},
+                          {QStringLiteral("Année"), 1980.0}});
+    addRow("CONSULT.DB", {{number, 2.0}, {QStringLiteral("Consultation"), QStringLiteral("Glaucome suivi")}});
+    platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+    const auto realClock = qScopeGuard([] { platform::setClock(QDateTime()); });
+
+    kavio::Workstation workstation(kavio::workstationHooks());
+    workstation.create();
+    TKavio *main = workstation.mainWindow();
+    auto *lock = static_cast<Tmotdepasse *>(kavio::forms().motdepasse);
+    QWidget *consultation = kavio::forms().consultation;
+    auto enabledWindows = [&] {
+        QStringList names;
+        for (QWidget *w : workstation.windows())
+            if (w != lock && w->isEnabled())
+                names << w->objectName();
+        return names;
+    };
+    auto enabledItems = [&] {
+        QStringList texts;
+        for (QAction *a : main->findChildren<QAction *>())
+            if (a->isEnabled() && !a->text().isEmpty())
+                texts << a->text();
+        return texts;
+    };
+    auto shown = [&] {
+        return QStringList{main->EditNom->text(), main->EditPrnom->text(), main->EditNDossier->text(),
+                           main->Edit3->text(), main->DBMemoConsultation->toPlainText()};
+    };
+    auto toolButton = [&](const QString &hint) -> QToolButton * {
+        for (QToolButton *b : main->upperButtons + main->lowerButtons)
+            if (b->toolTip() == hint)
+                return b;
+        ADD_FAILURE() << hint.toStdString();
+        return nullptr;
+    };
+    QAction *consultationItem = nullptr;
+    for (QAction *a : main->findChildren<QAction *>())
+        if (a->text() == QStringLiteral("C&onsultation"))
+            consultationItem = a;
+    ASSERT_NE(consultationItem, nullptr);
+
+    QStringList enabledDuringLock, itemsDuringLock, shownDuringLock, shownAfterPresses, enabledAfter, itemsAfter, shownAfter;
+    bool consultationOpened = true, lockUsable = false;
+    QTimer::singleShot(0, lock, [&] {
+        enabledDuringLock = enabledWindows();
+        itemsDuringLock = enabledItems();
+        shownDuringLock = shown();
+        lockUsable = lock->isEnabled() && lock->Edit2->isEnabled() && lock->Button1->isEnabled();
+        // Another program of the user presses the register's buttons and a menu item through the
+        // desktop's accessibility interface.
+        testing_kavio::pressAccessibly(toolButton(QStringLiteral("Dossier suivant")));
+        testing_kavio::pressAccessibly(toolButton(QStringLiteral("Consultation")));
+        testing_kavio::pressAccessibly(consultationItem);
+        QCoreApplication::processEvents();
+        consultationOpened = consultation->isVisible();
+        shownAfterPresses = shown();
+        QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
+        QTest::mouseClick(lock->Button1, Qt::LeftButton);
+        QTimer::singleShot(0, qApp, [&] {
+            enabledAfter = enabledWindows();
+            itemsAfter = enabledItems();
+            shownAfter = shown();
+            QCoreApplication::quit();
+        });
+    });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::quit(); }); // never hang
+    workstation.run();
+
+    const QStringList nothing(5, QString());
+    EXPECT_TRUE(lockUsable);
+    EXPECT_EQ(enabledDuringLock, QStringList());
+    EXPECT_EQ(itemsDuringLock, QStringList());
+    EXPECT_EQ(shownDuringLock, nothing);
+    EXPECT_FALSE(consultationOpened);
+    EXPECT_EQ(shownAfterPresses, nothing);
+    EXPECT_EQ(enabledAfter.size(), workstation.windows().size() - 1);
+    EXPECT_TRUE(itemsAfter.contains(QStringLiteral("C&onsultation")));
+    EXPECT_EQ(shownAfter, QStringList({QStringLiteral("DURAND"), QStringLiteral("Anne"), QStringLiteral("2"),
+                                       QStringLiteral("46"),
+                                       QStringLiteral("Glaucome suivi")}));
+    main->hide();
+}

@@ -1,0 +1,115 @@
+// The windows at their design sizes with the fonts of this system: every caption, label, choice
+// and list item is whole and can be reached, and no control covers another.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/sound.h"
+#include "platform/store/table.h"
+#include "support/testsupport.h"
+#include "workstation/refraction/acuite.h"
+#include "workstation/common/acuitearch.h"
+#include "workstation/common/archives.h"
+#include "workstation/clinical/consultation.h"
+#include "workstation/common/forms.h"
+#include "workstation/main/kavio.h"
+#include "workstation/main/practice.h"
+#include "workstation/prescription/presc.h"
+#include "workstation/main/startup.h"
+#include "workstation/refraction/verres.h"
+
+namespace {
+
+class WindowLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setProgramFolder(m_program.path());
+        platform::setWindowsFolder(m_program.path());
+        platform::SettingsKey::setFolder(m_keys.path());
+        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+        platform::Launcher::setRecording(true);
+        platform::setSoundRecording(true);
+        kavio::practice() = kavio::Practice();
+        // A long name, as practices have them.
+        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        t.open();
+        t.insert();
+        t.setAsString(QStringLiteral("Nom"), QStringLiteral("DUPONT"));
+        t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Marie-Christine"));
+        t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("DUPONT Marie-Christine"));
+        t.setAsFloat(QStringLiteral("N°Dossier"), 1);
+        t.setAsFloat(QStringLiteral("Année"), 1950);
+        t.setAsString(QStringLiteral("Jour"), QStringLiteral("12"));
+        t.setAsString(QStringLiteral("Mois"), QStringLiteral("4"));
+        t.post();
+        m_ws = std::make_unique<kavio::Workstation>();
+        m_ws->create();
+        k = m_ws->mainWindow();
+        k->show();
+        k->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(k));
+    }
+    void TearDown() override
+    {
+        m_ws.reset();
+        kavio::practice() = kavio::Practice();
+        platform::setProgramFolder(QString());
+        platform::setWindowsFolder(QString());
+        platform::SettingsKey::setFolder(QString());
+        platform::setClock(QDateTime());
+        platform::Launcher::setRecording(false);
+        platform::setSoundRecording(false);
+    }
+    static void expectWhole(QWidget *window)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QStringList faults = testing_kavio::layoutFaults(window);
+        EXPECT_TRUE(faults.isEmpty()) << window->objectName().toStdString() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+
+    testing_kavio::Practice m_practice;
+    QTemporaryDir m_program;
+    QTemporaryDir m_keys;
+    platform::ScriptedDialogs m_dialogs;
+    std::unique_ptr<kavio::Workstation> m_ws;
+    TKavio *k = nullptr;
+};
+
+TEST_F(WindowLayout, MainWindow)
+{
+    expectWhole(k);
+}
+
+TEST_F(WindowLayout, ClinicalWindowsOpenedOnAPatient)
+{
+    k->BitBtn7Click(); // the consultation
+    expectWhole(kavio::forms().consultation);
+    for (QWidget *w : std::initializer_list<QWidget *>{kavio::forms().acuite, kavio::forms().Verres, kavio::forms().presc}) {
+        w->show();
+        expectWhole(w);
+        w->close();
+    }
+}
+
+TEST_F(WindowLayout, ArchiveViewer)
+{
+    bool checked = false;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *dialog) {
+        checked = true;
+        expectWhole(dialog);
+        dialog->close();
+    });
+    kavio::OpenArchiveViewer(QStringLiteral("Consarch.db"), QStringLiteral("archive"),
+                             QStringLiteral("Archive Consultation"), QStringLiteral("1"),
+                             QStringLiteral("DUPONT Marie-Christine"));
+    EXPECT_TRUE(checked);
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The glasses window on a real practice: the compositions append their lines, the print records
+// the prescription only once its job has ended, and activation forgets the last patient's lines.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "platform/dbcontrols.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/printing/printer.h"
+#include "platform/sound.h"
+#include "platform/store/table.h"
+#include "clinical_window_fixture.h"
+#include "support/testsupport.h"
+#include "workstation/common/choicecontrols.h"
+#include "workstation/common/letterhead.h"
+#include "workstation/main/practice.h"
+#include "workstation/refraction/verres.h"
+
+using kavio::glasses::Command;
+using store::Table;
+
+namespace {
+
+class GlassesWindow : public ClinicalWindowTest {
+protected:
+    void SetUp() override
+    {
+        ClinicalWindowTest::SetUp();
+        kavio::practice().copies.glasses = {};
+        kavio::practice().copies.glasses.letterhead.name = "Docteur Anne NOM";
+        setStored("VERRES.DB", 12, "Correctiondroite", QStringLiteral("(90°-1.50)-2.50 add:+2.50"));
+        setStored("VERRES.DB", 12, "Correctiongauche", QStringLiteral("-1.25 add:+2"));
+        window = std::make_unique<TVerres>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ClinicalWindowTest::TearDown();
+    }
+    void open(const QString &number, const QString &name) { ClinicalWindowTest::open(*window, number, name); }
+    void press(Command c) { QTest::mouseClick(window->CompositionButtons[int(c)], Qt::LeftButton); }
+
+    std::unique_ptr<TVerres> window;
+};
+} // namespace
+
+TEST_F(GlassesWindow, CompositionsAppendTheirLinesAndClearTheirChoices)
+{
+    open("12", "DUPONT Marie");
+    window->Teinte->setItemIndex(0);
+    window->special->setItemIndex(0);
+    window->ryser1->choose("2/10");
+    window->dioptrieg->choose("3 d");
+    window->axeg->choose("90°");
+    press(Command::StoredBoth);
+    press(Command::NearBoth);
+    window->DBEdit4->setFocus();
+    window->DBEdit4->selectAll();
+    QTest::keyClicks(window->DBEdit4, "-3"); // typed, used as typed and stored with the line
+    press(Command::FarLeft);
+    EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres"),
+              QStringLiteral("Odt  =(90°-1.50)-2.50 add:+2.50 Teinté I   Anti-reflets + Filtre Ryser: 2/10\r\n"
+                             "Ogche=-1.25 add:+2 Teinté I   Anti-reflets + Prisme: 3 d Axe:90°\r\n"
+                             "Odt  =(90°-1.50)0    \r\n"
+                             "Ogche=+0.75    \r\n"
+                             "Ogche=-3    \r\n"));
+    EXPECT_EQ(stored("VERRES.DB", 12, "Correctiongauche"), "-3");
+    EXPECT_EQ(window->Teinte->itemIndex(), -1);
+    EXPECT_EQ(window->ryser1->itemIndex(), -1);
+    EXPECT_EQ(window->axeg->itemIndex(), -1);
+    EXPECT_EQ(window->Verreodt, QStringLiteral("(90°-1.50)0    "));
+    EXPECT_EQ(window->Verreogche, QStringLiteral("-3    "));
+    EXPECT_TRUE(window->Imprimeodt && window->Imprimeogche);
+}
+
+TEST_F(GlassesWindow, RefusedCompositionsSayWhyAndWriteNothing)
+{
+    open("12", "DUPONT Marie");
+    const QString before = stored("VERRES.DB", 12, "Antécédents verres");
+    window->ryser1->choose("1/10");
+    window->ryser2->choose("2/10");
+    window->Type1->setItemIndex(1);
+    press(Command::StoredBoth);
+    EXPECT_EQ(window->ryser1->itemIndex(), -1);
+    EXPECT_EQ(window->ryser2->itemIndex(), -1);
+    EXPECT_EQ(window->Type1->itemIndex(), 1); // the other choices stay
+
+    window->dioptried->choose("2 d");
+    press(Command::StoredRight);
+    EXPECT_EQ(window->dioptried->chosen(), "2 d");
+
+    const int sounds = int(platform::soundRecords().size());
+    window->DBEdit3->setFocus();
+    window->DBEdit3->selectAll();
+    QTest::keyClicks(window->DBEdit3, "-1");
+    press(Command::NearRight);
+    EXPECT_EQ(platform::soundRecords().size(), sounds); // a refused near command is silent
+    EXPECT_EQ(messages(), QStringList({"Vous avez prescrit un Filtre Ryser des 2 côtés!", "Choisissez l'axe du prisme",
+                                       "Pas de correction de près à droite!"}));
+    EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres"), before);
+    EXPECT_FALSE(window->Imprimeodt || window->Imprimeogche);
+}
+
+TEST_F(GlassesWindow, PrintRecordsThePrescriptionAfterItsJob)
+{
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    kavio::practice().copies.glasses.layout.horizontalScale = 150; // the window's own copy of the settings
+    kavio::practice().copies.glasses.layout.verticalScale = 115;
+    open("12", "DUPONT Marie");
+    press(Command::FarRight);
+    window->libre->setText("Verres incassables");
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 1);
+    const QList<platform::CanvasItem> &items = platform::Printer::recordedJobs().first().items;
+    const auto name = std::find_if(items.begin(), items.end(), [](const auto &i) { return i.text == "DUPONT Marie"; });
+    ASSERT_NE(name, items.end());
+    EXPECT_EQ(name->at, QPoint(1875, 1149)); // [1250] and [1000] at 150 % and 115 %
+    const QStringList texts = platform::Printer::recordedJobs().first().texts();
+    EXPECT_TRUE(texts.contains("Docteur Anne NOM"));
+    EXPECT_TRUE(texts.contains("DUPONT Marie"));
+    EXPECT_TRUE(texts.contains("Oeil Droit :"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("(90°-1.50)-2.50     ")));
+    EXPECT_FALSE(texts.contains("Oeil Gauche:"));
+    EXPECT_TRUE(texts.contains("Verres incassables"));
+    EXPECT_TRUE(texts.contains(kavio::print::kAgaMention));
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "=>Verres Prescrits\r\n");
+    EXPECT_TRUE(window->libre->text().isEmpty());
+
+    // Nothing composed since: the print is refused and records nothing.
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_EQ(platform::Printer::recordedJobs().size(), 1);
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres").count("=>Verres Prescrits"), 1);
+}
+
+TEST_F(GlassesWindow, AFreeTextAlonePrintsWithoutEyeLinesAndNothingAtAllIsRefused)
+{
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    open("12", "DUPONT Marie");
+    window->libre->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == window->libre; }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Monture solaire"));
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    ASSERT_EQ(platform::Printer::recordedJobs().size(), 1);
+    EXPECT_TRUE(messages().isEmpty());
+    const platform::RecordedJob &job = platform::Printer::recordedJobs().first();
+    const QStringList texts = job.texts();
+    for (const QString &t : {QStringLiteral("Docteur Anne NOM"), QStringLiteral("DUPONT Marie"),
+                             QStringLiteral("1 Monture"), kavio::print::kAgaMention})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    EXPECT_FALSE(texts.contains("Oeil Droit :"));
+    EXPECT_FALSE(texts.contains("Oeil Gauche:"));
+    const auto free = std::find_if(job.items.begin(), job.items.end(),
+                                   [](const auto &i) { return i.text == "Monture solaire"; });
+    ASSERT_NE(free, job.items.end());
+    EXPECT_EQ(free->font.style, platform::fsBold | platform::fsUnderline); // no eye line before it
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "=>Verres Prescrits\r\n");
+    EXPECT_TRUE(window->libre->text().isEmpty());
+
+    // Neither a composed glass nor a free text (blanks count as none): refused, nothing noted.
+    QTest::keyClicks(window->libre, QStringLiteral("   "));
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_EQ(platform::Printer::recordedJobs().size(), 1);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first(), QStringLiteral("Aucun verre composé depuis la dernière impression : composez les "
+                                                 "verres avant d'imprimer."));
+    EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres").count("=>Verres Prescrits"), 1);
+}
+
+TEST_F(GlassesWindow, WithoutAConsultationRowOnlyTheGlassesMemoIsNoted)
+{
+    open("12", "DUPONT Marie");
+    press(Command::StoredLeft);
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "<none>");
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
+}
+
+TEST_F(GlassesWindow, AQueueThatTakesNoJobsIsReportedAndNothingIsNoted)
+{
+    KAVIO_REQUIRE_CUPS();
+    platform::Printer::setRecording(false);
+    testing_kavio::TestQueue queue;
+    queue.beTheProgramsPrinter();
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    open("12", "DUPONT Marie");
+    press(Command::StoredRight);
+    const QString glasses = stored("VERRES.DB", 12, "Antécédents verres");
+    for (const auto &refusal : testing_kavio::queueRefusals()) {
+        SCOPED_TRACE(refusal.what);
+        (queue.*refusal.make)();
+        dialogs.clear();
+        QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+        EXPECT_EQ(dialogs.errors(), QStringList({refusal.error.arg(queue.name())}));
+        EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres"), glasses);
+        EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "");
+        EXPECT_TRUE(window->Imprimeodt); // the prescription can be printed again
+        (queue.*refusal.undo)();
+    }
+    EXPECT_EQ(queue.jobs(), 0);
+    // Once the queue takes jobs, the same print goes and is noted.
+    dialogs.clear();
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(" | ").toStdString();
+    EXPECT_EQ(queue.jobs(), 1);
+    EXPECT_TRUE(stored("VERRES.DB", 12, "Antécédents verres").endsWith("=>Verres Prescrits\r\n"));
+}
+
+TEST_F(GlassesWindow, AFailedPrintIsReportedAndRecordsNothing)
+{
+    platform::Printer::setRecording(false);
+    ASSERT_TRUE(platform::printer().isPdf());
+    blockPdfFolder();
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    open("12", "DUPONT Marie");
+    press(Command::StoredRight);
+    window->libre->setText("libre");
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    platform::printer().setPdfFolder(QString());
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_FALSE(stored("VERRES.DB", 12, "Antécédents verres").contains("=>Verres Prescrits"));
+    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), "");
+    EXPECT_TRUE(window->Imprimeodt); // the prescription can be printed again
+    EXPECT_EQ(window->libre->text(), "libre");
+}
+
+TEST_F(GlassesWindow, ActivationForgetsTheLinesComposedBefore)
+{
+    open("12", "DUPONT Marie");
+    press(Command::StoredBoth);
+    window->close();
+    open("13", "MARTIN Paul");
+    EXPECT_TRUE(window->Verreodt.isEmpty());
+    EXPECT_FALSE(window->Imprimeodt || window->Imprimeogche);
+    QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+    EXPECT_TRUE(platform::Printer::recordedJobs().isEmpty()); // never another patient's line
+    EXPECT_EQ(stored("VERRES.DB", 13, "Nomprénom"), "MARTIN Paul");
+}

@@ -1,0 +1,85 @@
+#include "workstation/common/statusbar.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QResizeEvent>
+
+PanelStatusBar::PanelStatusBar(const QList<int> &widths, QWidget *parent) : QStatusBar(parent), m_widths(widths)
+{
+    setSizeGripEnabled(false);
+    setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    QFont small(QStringLiteral("Arial"));
+    small.setPixelSize(11);
+    for (int i = 0; i < widths.size(); ++i) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(small);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        const bool last = i == widths.size() - 1;
+        if (last)
+            label->setMinimumWidth(widths[i]);
+        else
+            label->setFixedWidth(widths[i]);
+        addWidget(label, last ? 1 : 0);
+        m_panels << label;
+        m_texts << QString();
+        m_hiddenForWidth << false;
+    }
+}
+
+QString PanelStatusBar::panelText(int index) const
+{
+    return m_texts.value(index);
+}
+
+void PanelStatusBar::setPanelText(int index, const QString &text)
+{
+    if (index < 0 || index >= m_panels.size())
+        return;
+    m_texts[index] = text;
+    m_panels[index]->setToolTip(text);
+    showText(index);
+}
+
+void PanelStatusBar::showText(int index)
+{
+    QLabel *label = m_panels[index];
+    const int room = label->contentsRect().width() - 2 * label->margin() - 2;
+    const QString &text = m_texts[index];
+    label->setText(room > 0 && label->fontMetrics().horizontalAdvance(text) > room
+                       ? label->fontMetrics().elidedText(text, Qt::ElideMiddle, room)
+                       : text);
+}
+
+void PanelStatusBar::resizeEvent(QResizeEvent *event)
+{
+    QStatusBar::resizeEvent(event);
+    fitPanels();
+}
+
+void PanelStatusBar::fitPanels()
+{
+    // Where the panels go: from the layout's left margin, one spacing between two shown panels.
+    const QLayout *bar = layout();
+    const int spacing = bar ? std::max(bar->spacing(), 0) + 4 : 6;
+    int x = bar ? bar->contentsMargins().left() + 2 : 4;
+    bool full = false;
+    for (int i = 0; i < m_panels.size(); ++i) {
+        QLabel *label = m_panels[i];
+        if (label->isHidden() && !m_hiddenForWidth[i])
+            continue; // hidden by the window itself
+        full = full || x + m_widths[i] > width();
+        if (full != m_hiddenForWidth[i]) {
+            m_hiddenForWidth[i] = full;
+            label->setVisible(!full);
+        }
+        x += m_widths[i] + spacing;
+    }
+    // The widths are known once the panels are laid out.
+    if (bar)
+        const_cast<QLayout *>(bar)->activate();
+    for (int i = 0; i < m_panels.size(); ++i)
+        showText(i);
+}

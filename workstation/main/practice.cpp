@@ -1,0 +1,66 @@
+#include "workstation/main/practice.h"
+
+#include "workstation/common/forms.h"
+#include "workstation/main/kavio.h"
+#include "shared/password.h"
+
+namespace kavio {
+
+namespace {
+workstation::SecretStore *g_secrets = nullptr;
+// Whether the main window's show handler goes on to restore its position after the lock.
+bool g_restoreAfterLock = true;
+} // namespace
+
+Practice &practice()
+{
+    static Practice p;
+    return p;
+}
+
+workstation::SecretStore &secretStore()
+{
+    if (g_secrets)
+        return *g_secrets;
+    static workstation::KeychainSecretStore keychain;
+    return keychain;
+}
+
+void setSecretStore(workstation::SecretStore *store)
+{
+    g_secrets = store;
+}
+
+void pushSettings(TKavio &main)
+{
+    Practice &p = practice();
+    workstation::majparametres(p.settings, p.copies);
+    main.setPracticeName(p.settings.practiceName);
+    main.updateCaption();
+}
+
+StartupHooks workstationHooks()
+{
+    StartupHooks hooks;
+    hooks.main.readSettings = [](TKavio &main) {
+        practice().settings = workstation::SettingsStore(secretStore(), TKavio::settingsKeyName()).load();
+        workstation::makeDefaultFolders(practice().settings);
+        pushSettings(main);
+    };
+    hooks.createLock = [](TKavio &main) -> QWidget * {
+        return new Tmotdepasse(lockpassword::Program::Workstation, &main);
+    };
+    // The lock runs before the main window appears, so that no patient shows behind it; the
+    // show handler then only restores the position.
+    hooks.beforeFirstShow = [](TKavio &main) {
+        auto *lock = static_cast<Tmotdepasse *>(forms().motdepasse);
+        main.concealPatient();
+        g_restoreAfterLock =
+            lockpassword::showHandlerGoesOn(lockpassword::runPasswordStep(*lock, TKavio::settingsKeyName()));
+        main.revealPatient();
+    };
+    hooks.main.passwordStep = [](TKavio &) { return g_restoreAfterLock; };
+    return hooks;
+}
+
+} // namespace kavio
