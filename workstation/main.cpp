@@ -1,4 +1,4 @@
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/main/startup.h"
 
 int main(int argc, char **argv)

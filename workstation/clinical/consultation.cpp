@@ -32,7 +32,7 @@
 #include "platform/guard.h"
 #include "platform/store/sortkey.h"
 #include "platform/store/table.h"
-#include "workstation/main/practice.h"
+#include "workstation/common/practice.h"
 #include "workstation/prescription/presc.h"
 #include "workstation/prescription/presc_vidal.h"
 #include "workstation/common/statusbar.h"

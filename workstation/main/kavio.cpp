@@ -41,7 +41,7 @@
 #include "platform/printing/printer.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/prescription/presc.h"
 #include "workstation/prescription/presc_vidal.h"
 #include "workstation/main/services.h"

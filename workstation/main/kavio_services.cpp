@@ -7,7 +7,7 @@
 #include "workstation/settings/marges.h"
 #include "workstation/settings/ordonnance.h"
 #include "workstation/settings/paramessage.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/main/services.h"
 #include "workstation/settings/settings_commands.h"
 #include "shared/tedbedit.h"

@@ -26,7 +26,7 @@
 #include "platform/guard.h"
 #include "platform/memolines.h"
 #include "platform/store/table.h"
-#include "workstation/main/practice.h"
+#include "workstation/common/practice.h"
 #include "workstation/prescription/presc_vidal.h"
 #include "workstation/common/statusbar.h"
 #include "workstation/common/wordlists.h"

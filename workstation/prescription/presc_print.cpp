@@ -12,7 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
-#include "workstation/main/practice.h"
+#include "workstation/common/practice.h"
 #include "workstation/prescription/presc.h"
 #include "workstation/common/printjob.h"
 #include "workstation/common/statusbar.h"

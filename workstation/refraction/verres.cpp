@@ -23,7 +23,7 @@
 #include "platform/guard.h"
 #include "platform/memolines.h"
 #include "platform/store/table.h"
-#include "workstation/main/practice.h"
+#include "workstation/common/practice.h"
 #include "workstation/common/printjob.h"
 #include "workstation/common/statusbar.h"
 #include "shared/fields.h"

@@ -20,7 +20,7 @@
 #include "workstation/common/forms.h"
 #include "workstation/main/kavio.h"
 #include "workstation/refraction/lentilles.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/main/startup.h"
 #include "workstation/refraction/verres.h"
 

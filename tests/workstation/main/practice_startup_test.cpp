@@ -24,7 +24,7 @@
 #include "workstation/clinical/consultation.h"
 #include "workstation/common/forms.h"
 #include "workstation/main/kavio.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 
 void PrintTo(const QString &s, std::ostream *os)
 {

@@ -39,7 +39,7 @@
 #include "workstation/main/kavio.h"
 #include "workstation/refraction/lentilles.h"
 #include "workstation/messaging/messageeditor.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/prescription/presc.h"
 #include "workstation/main/startup.h"
 #include "workstation/common/statusbar.h"

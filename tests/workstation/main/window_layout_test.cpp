@@ -18,7 +18,7 @@
 #include "workstation/clinical/consultation.h"
 #include "workstation/common/forms.h"
 #include "workstation/main/kavio.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/prescription/presc.h"
 #include "workstation/main/startup.h"
 #include "workstation/refraction/verres.h"

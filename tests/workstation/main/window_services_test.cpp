@@ -32,7 +32,7 @@
 #include "support/testsupport.h"
 #include "workstation/main/courrier.h"
 #include "workstation/main/kavio.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/main/startup.h"
 #include "workstation/common/forms.h"
 #include "workstation/main/record_report.h"

@@ -30,7 +30,7 @@
 #include "workstation/common/imprime.h"
 #include "workstation/main/kavio.h"
 #include "workstation/messaging/messageeditor.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/prescription/presc.h"
 #include "workstation/prescription/presc_vidal.h"
 #include "workstation/main/startup.h"

@@ -17,7 +17,7 @@
 #include "workstation/common/choicecontrols.h"
 #include "workstation/refraction/clinical_prints.h"
 #include "workstation/common/letterhead.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/refraction/verres.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "support/testsupport.h"
 #include "workstation/common/choicecontrols.h"
 #include "workstation/common/letterhead.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/refraction/verres.h"
 
 using kavio::glasses::Command;

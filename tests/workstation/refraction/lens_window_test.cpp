@@ -20,7 +20,7 @@
 #include "support/testsupport.h"
 #include "workstation/common/choicecontrols.h"
 #include "workstation/refraction/lentilles.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/common/wordlists.h"
 
 using store::Table;

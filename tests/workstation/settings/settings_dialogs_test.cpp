@@ -25,7 +25,7 @@
 #include "workstation/common/letterhead.h"
 #include "workstation/main/kavio.h"
 #include "workstation/common/patient_window.h"
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 #include "workstation/main/startup.h"
 #include "workstation/settings/marges.h"
 #include "workstation/settings/ordonnance.h"

@@ -1,4 +1,4 @@
-#include "workstation/main/practice.h"
+#include "workstation/main/practice_startup.h"
 
 #include "workstation/common/forms.h"
 #include "workstation/main/kavio.h"
@@ -7,29 +7,9 @@
 namespace kavio {
 
 namespace {
-workstation::SecretStore *g_secrets = nullptr;
 // Whether the main window's show handler goes on to restore its position after the lock.
 bool g_restoreAfterLock = true;
 } // namespace
-
-Practice &practice()
-{
-    static Practice p;
-    return p;
-}
-
-workstation::SecretStore &secretStore()
-{
-    if (g_secrets)
-        return *g_secrets;
-    static workstation::KeychainSecretStore keychain;
-    return keychain;
-}
-
-void setSecretStore(workstation::SecretStore *store)
-{
-    g_secrets = store;
-}
 
 void pushSettings(TKavio &main)
 {
