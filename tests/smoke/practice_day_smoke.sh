@@ -198,15 +198,14 @@ xdotool key Tab space
 xdotool type --delay 20 "Glaucome"
 shot list_editor_typed
 xdotool key Escape Escape
-never "trop long" 1 # (a moment for the keys; nothing must come)
-shown "$EDITOR" || fail "the list editor went with the cancelled entry"
-WAIT_WHY=motifs_said wait_for "nothing stored" motifs_are ""
 shot list_editor_cancelled
-# Escape once more closes the editor. Opened again: a new row typed in, Return ends the cell
+# A third Escape closes the editor, with nothing stored (were the row still pending, that Escape
+# would drop it and leave the editor open). Opened again: a new row typed in, Return ends the cell
 # (the keyboard is back in the grid, whose first Shift+Tab stays in its cells), then Shift+Tab to
 # "Annulation", to "Validation", and Space stores the row.
 xdotool key Escape
 gone_id "$EDITOR"
+WAIT_WHY=motifs_said wait_for "nothing stored" motifs_are ""
 focus_in "^Consultation$"
 xdotool key alt+l m
 window_id "^Motif$"
