@@ -694,8 +694,10 @@ void DbMemo::reload()
     if (value == m_stored && documentText() == displayOf(value))
         return;
     // A memo being typed in keeps its caret where the typing was (at the end when it was at the
-    // end): the next keys must not land at the start of a text that came from elsewhere.
-    const bool typing = hasFocus();
+    // end): the next keys must not land at the start of a text that came from elsewhere. So does
+    // the one its window gives the keys back to when it is active again (another window of the
+    // program wrote to the row meanwhile).
+    const bool typing = hasFocus() || (window() && window()->focusWidget() == this);
     const QTextCursor before = textCursor();
     m_loading = true;
     m_stored = value;

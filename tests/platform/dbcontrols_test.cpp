@@ -368,6 +368,38 @@ TEST_F(Register, AMemoChangesOnlyThePartOfTheStoredTextThatIsEdited)
     EXPECT_EQ(donnees->asString(QStringLiteral("Adresse")), QStringLiteral("1 place\r\nLyon"));
 }
 
+TEST_F(Register, AMemoWhoseWindowIsInactiveWhenItsRowChangesKeepsTheCaretForTheNextKeys)
+{
+    auto *memo = add(new platform::DbMemo(donnees.get(), QStringLiteral("Adresse")));
+    show();
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("Vu"));
+    donnees->post();
+    // Another window of the program is in front and appends a line to the same row.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    {
+        Table elsewhere(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        elsewhere.setIndexFieldNames(kOrder);
+        elsewhere.open();
+        ASSERT_TRUE(elsewhere.locate(QStringLiteral("Nom"), donnees->asString(QStringLiteral("Nom"))));
+        elsewhere.edit();
+        elsewhere.setAsString(QStringLiteral("Adresse"), QStringLiteral("Vu\r\nnote"));
+        elsewhere.post();
+    }
+    donnees->refresh();
+    ASSERT_EQ(memo->toPlainText(), QStringLiteral("Vu\nnote"));
+    // Back in the memo's window, the keys go on at the end of the text.
+    other.hide();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" ce jour"));
+    EXPECT_EQ(donnees->asString(QStringLiteral("Adresse")), QStringLiteral("Vu\r\nnote ce jour"));
+}
+
 TEST_F(Register, AReadOnlyMemoOnADetailFollowsTheMaster)
 {
     Table consult(QStringLiteral("kavio"), QStringLiteral("CONSULT.DB"));

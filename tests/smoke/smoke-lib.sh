@@ -22,8 +22,9 @@
 # Outcomes:  sql DATABASE STATEMENT [PARAMETER...] (read only; "kavio" or "agenda"),
 #            settings_text KEY_NAME, wait_for DESCRIPTION COMMAND... (a condition with a deadline),
 #            fail MESSAGE, screenshot_if_asked.
-# On failure the screen (failure.png), every program's output and the work folder are kept and
-# named on the standard error; SMOKE_SCREENSHOT, when set, receives a copy of the screen.
+# On failure the screen (failure.png), each named window (window-ID-NAME.png), every program's
+# output and the work folder are kept and named on the standard error; SMOKE_SCREENSHOT, when
+# set, receives a copy of the screen.
 set -euo pipefail
 BIN=$(cd "$1" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kavio-smoke.XXXXXX")
@@ -36,6 +37,12 @@ cleanup() {
   if [ "$status" -ne 0 ]; then
     import -window root "$WORK/failure.png" 2>/dev/null && [ -n "${SMOKE_SCREENSHOT:-}" ] &&
       cp "$WORK/failure.png" "$SMOKE_SCREENSHOT" 2>/dev/null
+    # and each shown window with a name, on its own (one hidden below another shows too)
+    local id name
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+      name=$(xdotool getwindowname "$id" 2>/dev/null | tr -c 'A-Za-z0-9\n' _ | head -c 40) || continue
+      import -window "$id" "$WORK/window-$id-$name.png" 2>/dev/null || true
+    done
     for log in "$WORK"/*.log; do
       [ -s "$log" ] || continue
       echo "---- $(basename "$log" .log) output ----" >&2

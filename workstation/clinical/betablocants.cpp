@@ -412,7 +412,8 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
         dropBlankNewRow();
         Table1->insert();
         m_openNewRow = true;
-        m_model->queueReset();
+        // At once, not queued: keys typed right after the press must find the new cell open.
+        m_model->reset();
     });
     deleteButton = button(QStringLiteral("delete"), QStringLiteral("Supression"), QStyle::SP_TrashIcon, [this] {
         DBGrid1->commitCell();

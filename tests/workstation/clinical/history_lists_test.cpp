@@ -497,6 +497,24 @@ TEST_P(ListEditorByHand, ValidationStoresTheTextTheCellShows)
     EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
 }
 
+TEST_P(ListEditorByHand, KeysTypedRightAfterInsertionFromTheKeyboardGoInTheNewCell)
+{
+    const ListCase &c = GetParam();
+    run([&](Tbetablocants &e) {
+        // Space on the focused "Insertion", then the word at once, before any other event is
+        // handled, as a typist's keys already queued behind the space are.
+        e.insertButton->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), e.insertButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        for (const QChar ch : QStringLiteral("Glaucome"))
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        press(e.postButton);
+    });
+    EXPECT_TRUE(storedColumn(c.field).contains(QStringLiteral("Glaucome"))) << storedColumn(c.field).join(u'|').toStdString();
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
+}
+
 TEST_P(ListEditorByHand, AnEmptyNewRowIsDroppedWithoutAnError)
 {
     const ListCase &c = GetParam();
