@@ -18,13 +18,7 @@ cp "$STANDIN" "$WORK/program/dllapi.so"
 printf 'Dr Vue\r\n3 rue du Port\r\nOphtalmologie\r\ndr.vue@example.org\r\n' >"$WORK/program/hprim.ini"
 
 mkdir -p "$WORK/mail" "$WORK/lettres"
-/usr/bin/python3 "$HERE/../workstation/helpers/smtp_server.py" --out "$WORK/mail" >"$WORK/smtp.port" 2>"$WORK/smtp.log" &
-SMTP=$!
-PIDS+=($SMTP)
-smtp_log() { echo "its output: $(cat "$WORK/smtp.log")"; }
-WAIT_WHY=smtp_log wait_for "the SMTP server's port" test -s "$WORK/smtp.port"
-PORT=$(head -n1 "$WORK/smtp.port" | tr -d '[:space:]')
-[[ "$PORT" =~ ^[0-9]+$ ]] || fail "the SMTP server gave no port: '$PORT'"
+start_smtp_server
 
 mkdir -p "$XDG_CONFIG_HOME/kavio"
 chmod 700 "$XDG_CONFIG_HOME/kavio"

@@ -14,13 +14,7 @@ cp "$BIN/kavio_2000" "$WORK/program/"
 
 # The loopback SMTP server (Debian's python3-aiosmtpd); its first line is its port.
 mkdir -p "$WORK/mail" "$WORK/lettres"
-/usr/bin/python3 "$HERE/../workstation/helpers/smtp_server.py" --out "$WORK/mail" >"$WORK/smtp.port" 2>"$WORK/smtp.log" &
-SMTP=$!
-PIDS+=($SMTP)
-smtp_log() { echo "its output: $(cat "$WORK/smtp.log")"; }
-WAIT_WHY=smtp_log wait_for "the SMTP server's port" test -s "$WORK/smtp.port"
-PORT=$(head -n1 "$WORK/smtp.port" | tr -d '[:space:]')
-[[ "$PORT" =~ ^[0-9]+$ ]] || fail "the SMTP server gave no port: '$PORT'"
+start_smtp_server
 
 # The practice's messaging settings before the first start (no password yet: a first start).
 mkdir -p "$XDG_CONFIG_HOME/kavio"

@@ -21,11 +21,12 @@
 #            SMOKE_SCREEN=WxHxD before sourcing sets the display's size (1024x768x24 by default).
 # Outcomes:  sql DATABASE STATEMENT [PARAMETER...] (read only; "kavio" or "agenda"),
 #            settings_text KEY_NAME, wait_for DESCRIPTION COMMAND... (a condition with a deadline),
-#            fail MESSAGE, screenshot_if_asked.
+#            fail MESSAGE, screenshot_if_asked; start_smtp_server (a loopback SMTP server, its port in PORT).
 # On failure the screen (failure.png), each named window (window-ID-NAME.png), every program's
 # output and the work folder are kept and named on the standard error; SMOKE_SCREENSHOT, when
 # set, receives a copy of the screen.
 set -euo pipefail
+SMOKE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 BIN=$(cd "$1" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kavio-smoke.XXXXXX")
 PIDS=()
@@ -247,6 +248,18 @@ geometry() {
 shot() { import -window root "$WORK/$1.png" 2>/dev/null || true; }
 
 # ---------------------------------------------------------------- outcomes
+
+# The loopback SMTP server of the messaging tests (Debian's python3-aiosmtpd), writing each mail it
+# takes into $WORK/mail; its port is left in PORT.
+start_smtp_server() {
+  mkdir -p "$WORK/mail"
+  /usr/bin/python3 "$SMOKE_DIR/../workstation/helpers/smtp_server.py" --out "$WORK/mail" >"$WORK/smtp.port" 2>"$WORK/smtp.log" &
+  PIDS+=($!)
+  WAIT_WHY=smtp_log wait_for "the SMTP server's port" test -s "$WORK/smtp.port"
+  PORT=$(head -n1 "$WORK/smtp.port" | tr -d '[:space:]')
+  [[ "$PORT" =~ ^[0-9]+$ ]] || fail "the SMTP server gave no port: '$PORT'"
+}
+smtp_log() { echo "its output: $(cat "$WORK/smtp.log")"; }
 
 # The rows of a query on a database of the practice ("kavio" or "agenda"), opened read only:
 # one row a line, its fields joined by "|" (NULL for a null). Parameters bind to the "?".
