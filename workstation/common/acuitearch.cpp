@@ -1,6 +1,10 @@
 #include "workstation/common/acuitearch.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -15,11 +19,18 @@
 #include "shared/product.h"
 #include "workstation/common/statusbar.h"
 
+namespace {
+constexpr int kDesignWidth = 205;
+constexpr int kDesignHeight = 318;
+// What a title bar holds beside its caption: the window's icon, its buttons and their margins.
+constexpr int kTitleBarRoom = 110;
+} // namespace
+
 Tacuitearch::Tacuitearch(QWidget *parent) : QDialog(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("acuitearch"));
     setWindowTitle(QStringLiteral("Archive"));
-    setFixedSize(205, 318);
+    setFixedSize(kDesignWidth, kDesignHeight);
     Table1 = new store::Table(QStringLiteral("kavio"), QStringLiteral("ACUARCH.DB"), this);
     Table1->setIndexFieldNames(QStringLiteral("N°Dossier"));
     Table1->setReadOnly(true);
@@ -68,6 +79,12 @@ void Tacuitearch::showArchive(const QString &tableName, const QString &memoField
     dossier = fileNumber;
     nomPrenom = name;
     setWindowTitle(caption);
+    // The window manager draws the caption in its own bold title font, beside the window's icon
+    // and its buttons, and cuts the middle of what does not fit ("Archiv… ltation"), which is the
+    // very word that tells the archives apart: the viewer widens just enough for its caption.
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    setFixedSize(std::max(kDesignWidth, QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarRoom), kDesignHeight);
     StatusBar1->setPanelText(0, QStringLiteral("Nom: ") + name);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());

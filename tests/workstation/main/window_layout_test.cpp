@@ -1,6 +1,8 @@
 // The windows at their design sizes with the fonts of this system: every caption, label, choice
 // and list item is whole and can be reached, and no control covers another.
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +112,36 @@ TEST_F(WindowLayout, ArchiveViewer)
                              QStringLiteral("Archive Consultation"), QStringLiteral("1"),
                              QStringLiteral("DUPONT Marie-Christine"));
     EXPECT_TRUE(checked);
+}
+
+// The window manager writes the caption in its bold title font beside the window's icon and three
+// buttons (about 90 pixels under openbox) and cuts its middle when it does not fit: in the
+// design's 205 pixels "Archive Consultation" showed as "Archiv… ltation".
+TEST_F(WindowLayout, TheArchiveViewersCaptionIsWholeBesideTheTitleBarsButtons)
+{
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    const struct {
+        const char *table, *field, *caption;
+    } viewers[] = {{"Consarch.db", "archive", "Archive Consultation"}, {"acuarch.db", "archive", "Archive Acuité"},
+                   {"verarch.db", "archive", "Archive Verres"},       {"lentarch.db", "archive", "Archive Lentilles"},
+                   {"arch.db", "Prescription", "Dernier Traitement"}};
+    for (const auto &v : viewers) {
+        const QString caption = QString::fromUtf8(v.caption);
+        int width = 0;
+        testing_kavio::ModalAnswerer answerer([&](QWidget *dialog) {
+            width = dialog->width();
+            EXPECT_EQ(dialog->windowTitle(), caption);
+            EXPECT_EQ(dialog->height(), 318);
+            dialog->close();
+        });
+        kavio::OpenArchiveViewer(QString::fromLatin1(v.table), QString::fromLatin1(v.field), caption,
+                                 QStringLiteral("1"), QStringLiteral("DUPONT Marie-Christine"));
+        EXPECT_GE(width - QFontMetrics(title).horizontalAdvance(caption), 100) << v.caption << ": " << width;
+        EXPECT_GE(width, 205);
+        // The next one is opened from the main window once it has the keyboard again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == k; }));
+    }
 }
 
 } // namespace
