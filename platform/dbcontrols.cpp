@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -691,8 +692,15 @@ void DbMemo::reload()
         return;
     m_reloadQueued = false;
     const QString value = m_table->isActive() ? m_table->asString(m_field) : QString();
-    if (value == m_stored && documentText() == displayOf(value))
+    const qint64 row = m_table->isActive() ? m_table->rowId() : 0;
+    if (value == m_stored && documentText() == displayOf(value)) {
+        m_storedRow = row;
         return;
+    }
+    // Lines written at the end of the same row by a command (a composition, a print's note) are
+    // shown, as a memo shows what is added at its end, rather than left below its last line.
+    const bool appended = row == m_storedRow && value.size() > m_stored.size() && value.startsWith(m_stored);
+    m_storedRow = row;
     // A memo being typed in keeps its caret where the typing was (at the end when it was at the
     // end): the next keys must not land at the start of a text that came from elsewhere. So does
     // the one its window gives the keys back to when it is active again (another window of the
@@ -709,6 +717,8 @@ void DbMemo::reload()
                                          : qMin(before.position(), after.document()->characterCount() - 1));
         setTextCursor(after);
     }
+    if (appended)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void DbMemo::onContentsChange(int position, int removed, int added)

@@ -189,6 +189,7 @@ private:
     store::Table *m_table;
     QString m_field;
     QString m_stored;
+    qint64 m_storedRow = -1; // the row m_stored was read from
     bool m_loading = false;
     bool m_writing = false;
     bool m_insertsWhenEmpty = true;

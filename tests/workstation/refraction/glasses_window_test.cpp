@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -77,6 +80,44 @@ TEST_F(GlassesWindow, CompositionsAppendTheirLinesAndClearTheirChoices)
     EXPECT_EQ(window->Verreodt, QStringLiteral("(90°-1.50)0    "));
     EXPECT_EQ(window->Verreogche, QStringLiteral("-3    "));
     EXPECT_TRUE(window->Imprimeodt && window->Imprimeogche);
+}
+
+// A patient seen before: the glasses of earlier visits fill "Verres Prescrits" past its height.
+// The lines a composition writes, both eyes, are in sight after it.
+TEST_F(GlassesWindow, TheLinesJustComposedAreInSightBelowEarlierVisits)
+{
+    QString earlier;
+    for (const char *day : {"06/03/2020", "06/03/2022", "06/03/2024"})
+        earlier += QStringLiteral("\r\n%1\r\n\r\nOdt  =-2.00    \r\nOgche=-1.75    \r\n=>Verres Prescrits\r\n").arg(QString::fromLatin1(day));
+    setStored("VERRES.DB", 12, "Antécédents verres", earlier);
+    open("12", "DUPONT Marie");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    platform::DbMemo *memo = window->atcd;
+    ASSERT_GT(memo->document()->blockCount() * memo->fontMetrics().lineSpacing(), memo->viewport()->height());
+    const auto lastLinesInSight = [memo](int count) {
+        QStringList hidden;
+        for (QTextBlock b = memo->document()->lastBlock(); b.isValid() && count > 0; b = b.previous()) {
+            if (b.text().isEmpty())
+                continue; // the end of the last line
+            --count;
+            QTextCursor at(b);
+            QRect line = memo->cursorRect(at);
+            line.setRight(line.left() + 1);
+            if (!memo->viewport()->rect().contains(line))
+                hidden << b.text();
+        }
+        return hidden;
+    };
+    // The right eye's correction looked at, then "&Loin D-G" from the keyboard.
+    QTest::mouseClick(window->DBEdit3, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), window->DBEdit3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    // A button's letter presses it as a click would, a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return stored("VERRES.DB", 12, "Antécédents verres").endsWith("Odt  =(90°-1.50)-2.50     \r\nOgche=-1.25     \r\n");
+    }));
+    EXPECT_EQ(lastLinesInSight(2).join(QLatin1String(" | ")).toStdString(), "");
+    EXPECT_TRUE(memo->toPlainText().endsWith(QStringLiteral("Odt  =(90°-1.50)-2.50     \nOgche=-1.25     \n")));
 }
 
 TEST_F(GlassesWindow, RefusedCompositionsSayWhyAndWriteNothing)
