@@ -10,6 +10,38 @@ namespace store {
 std::unique_ptr<Driver> createSqliteDriver();
 std::unique_ptr<Driver> createPostgresDriver();
 
+namespace {
+// Through Qt's SQL layer: what every engine without a reading of its own uses.
+class QueryReadStatement : public ReadStatement {
+public:
+    QueryReadStatement(Driver &driver, const QString &sql) : m_driver(driver), m_query(driver.sql())
+    {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql))
+            m_driver.fail(m_query);
+    }
+    void exec(const QVariantList &binds) override
+    {
+        for (const QVariant &b : binds)
+            m_query.addBindValue(b);
+        if (!m_query.exec())
+            m_driver.fail(m_query);
+    }
+    bool next() override { return m_query.next(); }
+    QVariant value(int column) const override { return m_query.value(column); }
+    void finish() override { m_query.finish(); }
+
+private:
+    Driver &m_driver;
+    QSqlQuery m_query;
+};
+} // namespace
+
+std::unique_ptr<ReadStatement> Driver::prepareRead(const QString &sql)
+{
+    return std::make_unique<QueryReadStatement>(*this, sql);
+}
+
 std::unique_ptr<Driver> Driver::create(const AliasTarget &target)
 {
     if (target.driver == QLatin1String("sqlite"))

@@ -11,6 +11,20 @@
 
 namespace store {
 
+// A read statement prepared once and run again and again: the marks take the bound values in
+// their order, the rows come one at a time, each column as the engine gives it (null, whole
+// number, real number, text or bytes) in the same QVariant a QSqlQuery would hold. Between
+// exec() and finish() the statement may keep the engine's read lock: finish() it as soon as its
+// rows are read.
+class ReadStatement {
+public:
+    virtual ~ReadStatement() = default;
+    virtual void exec(const QVariantList &binds) = 0; // throws EngineError
+    virtual bool next() = 0;                          // throws EngineError
+    virtual QVariant value(int column) const = 0;
+    virtual void finish() = 0;
+};
+
 // Everything that differs between the engines: connection, column types, row locks,
 // inserting with the new row's identity, and the creation of a practice database.
 class Driver {
@@ -28,6 +42,10 @@ public:
     // Takes or releases an inter-process row lock. tryLock returns false when another program holds it.
     virtual bool tryLockRow(const QString &sqlTable, qint64 rowId) = 0;
     virtual void unlockRow(const QString &sqlTable, qint64 rowId) = 0;
+
+    // A read statement on this connection (the engine's own reading where it has one, so that
+    // what a read returns costs no more than the engine's work). Throws EngineError.
+    virtual std::unique_ptr<ReadStatement> prepareRead(const QString &sql);
 
     // Runs an INSERT and returns the new row identity.
     virtual qint64 insertRow(const QString &sqlTable, const QStringList &columns, const QVariantList &values) = 0;

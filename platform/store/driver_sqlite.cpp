@@ -2,11 +2,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUuid>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "../errors.h"
@@ -62,6 +64,128 @@ bool ownerAlive(const QString &owner)
     const qint64 pid = parts[1].toLongLong();
     return processStartTime(pid) != 0 && QString::number(processStartTime(pid)) == parts[2];
 }
+
+// A read statement straight on the connection's SQLite handle: the rows and locks Qt's layer
+// would give, without its per-statement conversions and bookkeeping. Values come out as Qt's
+// SQLite driver makes them (NULL a null text, INTEGER a 64-bit whole number, REAL a double,
+// TEXT a text, BLOB bytes), so both readings of a row are the same.
+class SqliteReadStatement : public ReadStatement {
+public:
+    SqliteReadStatement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement,
+                               nullptr)
+            != SQLITE_OK) {
+            const QString error = errorText("Unable to execute statement");
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+            throw EngineError(msg::engine(error));
+        }
+    }
+    ~SqliteReadStatement() override { sqlite3_finalize(m_statement); }
+
+    void exec(const QVariantList &binds) override
+    {
+        sqlite3_reset(m_statement);
+        m_binds = binds; // bound without a copy: kept until the next run
+        const int marks = sqlite3_bind_parameter_count(m_statement);
+        if (marks != m_binds.size()) {
+            sqlite3_clear_bindings(m_statement);
+            throw EngineError(msg::engine(QStringLiteral("Parameter count mismatch")));
+        }
+        for (int i = 0; i < marks; ++i) {
+            if (bind(i + 1, m_binds[i]) != SQLITE_OK) {
+                const QString error = errorText("Unable to bind parameters");
+                sqlite3_reset(m_statement);
+                throw EngineError(msg::engine(error));
+            }
+        }
+    }
+
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(m_statement); // the read lock goes at once
+            return false;
+        }
+        const QString error = errorText("Unable to fetch row");
+        sqlite3_reset(m_statement);
+        throw EngineError(msg::engine(error));
+    }
+
+    QVariant value(int column) const override
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column));
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                              sqlite3_column_bytes(m_statement, column));
+        default: {
+            const void *text = sqlite3_column_text16(m_statement, column);
+            return QString(static_cast<const QChar *>(text),
+                           sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
+        }
+        }
+    }
+
+    void finish() override
+    {
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    // As Qt's SQLite driver binds each kind of value.
+    int bind(int mark, const QVariant &v)
+    {
+        if (v.isNull())
+            return sqlite3_bind_null(m_statement, mark);
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray *bytes = static_cast<const QByteArray *>(v.constData());
+            return sqlite3_bind_blob(m_statement, mark, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+            return sqlite3_bind_int(m_statement, mark, v.toInt());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(m_statement, mark, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return sqlite3_bind_int64(m_statement, mark, v.toLongLong());
+        case QMetaType::QString: {
+            const QString *text = static_cast<const QString *>(v.constData());
+            return sqlite3_bind_text16(m_statement, mark, text->utf16(), int(text->size() * sizeof(QChar)),
+                                       SQLITE_STATIC);
+        }
+        default: {
+            const QString text = v.toString();
+            return sqlite3_bind_text16(m_statement, mark, text.utf16(), int(text.size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        }
+    }
+    QString errorText(const char *what) const
+    {
+        return QString::fromUtf8(sqlite3_errmsg(m_db)) + u' ' + QCoreApplication::translate("QSQLiteResult", what);
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+    QVariantList m_binds;
+};
 
 class SqliteDriver : public Driver {
 public:
@@ -182,6 +306,17 @@ public:
     bool isKeyViolation(const QSqlError &error) const override
     {
         return error.text().contains(QLatin1String("unique"), Qt::CaseInsensitive);
+    }
+
+    std::unique_ptr<ReadStatement> prepareRead(const QString &sql) override
+    {
+        const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+        sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3 *const *>(handle.constData())
+                          : nullptr;
+        if (!db)
+            return Driver::prepareRead(sql);
+        return std::make_unique<SqliteReadStatement>(db, sql);
     }
 
     void beginTransaction() override { exec(QStringLiteral("BEGIN IMMEDIATE")); }

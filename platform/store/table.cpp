@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <cmath>
 #include <QSqlError>
 #include <atomic>
@@ -62,6 +63,7 @@ Table::~Table()
     }
     openTables().removeAll(this);
     storedForEdit().remove(this);
+    dropStatements();
 }
 
 // ---------------------------------------------------------------- configuration
@@ -115,7 +117,7 @@ void Table::setIndexFieldNames(const QString &fields)
     if (order == m_order)
         return;
     m_order = order;
-    m_seekSql.clear();
+    m_seekReads.clear();
     dropAhead();
     if (isActive()) {
         checkBrowseMode();
@@ -174,6 +176,23 @@ QSqlQuery &Table::prepared(const QString &sql) const
     return *query;
 }
 
+ReadStatement &Table::reading(const QString &sql) const
+{
+    auto it = m_reads.find(sql);
+    if (it != m_reads.end())
+        return *it.value();
+    std::shared_ptr<ReadStatement> statement = m_db->driver().prepareRead(sql);
+    m_reads.insert(sql, statement);
+    return *statement;
+}
+
+void Table::dropStatements()
+{
+    m_seekReads.clear();
+    m_byIdRead = nullptr;
+    m_reads.clear();
+}
+
 void Table::close()
 {
     if (!isActive())
@@ -183,7 +202,7 @@ void Table::close()
     openTables().removeAll(this);
     storedForEdit().remove(this);
     m_queries.clear();
-    m_seekSql.clear();
+    dropStatements();
     setNoRow();
     m_db.reset();
     setState(State::Inactive);
@@ -236,10 +255,18 @@ QString Table::filterSql() const
 
 void Table::bindFilter(QSqlQuery &query) const
 {
+    QVariantList binds;
+    bindFilter(binds);
+    for (const QVariant &v : std::as_const(binds))
+        query.addBindValue(v);
+}
+
+void Table::bindFilter(QVariantList &binds) const
+{
     if (m_master) {
         const QVariant v = linkValue();
         if (!v.isNull())
-            query.addBindValue(v);
+            binds << v;
     }
 }
 
@@ -286,7 +313,7 @@ QVariantList Table::keysOf(const Row &row) const
     return keys;
 }
 
-Table::Row Table::readRow(const QSqlQuery &query) const
+Table::Row Table::readRow(const ReadStatement &query) const
 {
     Row row;
     row.id = query.value(0).toLongLong();
@@ -304,24 +331,22 @@ Table::Row Table::readRow(const QSqlQuery &query) const
     return row;
 }
 
-bool Table::fetchOne(QSqlQuery &query, Row *row) const
+bool Table::fetchOne(ReadStatement &query, const QVariantList &binds, Row *row) const
 {
-    if (!query.exec())
-        m_db->driver().fail(query);
-    if (!query.next()) {
-        query.finish();
+    // The statement lets go of the engine's read lock whatever happens.
+    const auto done = qScopeGuard([&query] { query.finish(); });
+    query.exec(binds);
+    if (!query.next())
         return false;
-    }
     *row = readRow(query);
-    query.finish();
     return true;
 }
 
 bool Table::readById(qint64 id, Row *row) const
 {
-    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), q(m_def->sqlName()), q(kRowIdCol)));
-    query.addBindValue(id);
-    return fetchOne(query, row);
+    if (!m_byIdRead)
+        m_byIdRead = &reading(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), q(m_def->sqlName()), q(kRowIdCol)));
+    return fetchOne(*m_byIdRead, {id}, row);
 }
 
 bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const
@@ -336,12 +361,13 @@ bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, 
 bool Table::seekRows(const QVariantList &keys, const char *op, bool descending, int limit, QList<Row> *rows) const
 {
     // The moves run the same few statements again and again: keep their text by shape.
-    const QString filter = filterSql();
+    const quint32 filterShape = !m_master ? 0u : (linkValue().isNull() ? 2u : 1u);
     const quint32 shape = (quint32(keys.size()) << 8) | (quint32(op[0]) << 1) | quint32(op[0] ? op[1] == '=' : 0) << 16
-                          | (descending ? 1u << 17 : 0u) | (filter.isEmpty() ? 0u : (filter.startsWith(u'1') ? 2u : 1u) << 18)
-                          | (limit > 1 ? 1u << 20 : 0u);
-    QString &sql = m_seekSql[shape];
-    if (sql.isEmpty()) {
+                          | (descending ? 1u << 17 : 0u) | filterShape << 18 | (limit > 1 ? 1u << 20 : 0u);
+    ReadStatement *&statement = m_seekReads[shape];
+    if (!statement) {
+        const QString filter = filterSql();
+        QString sql;
         QStringList where;
         if (!filter.isEmpty())
             where << filter;
@@ -358,18 +384,18 @@ bool Table::seekRows(const QVariantList &keys, const char *op, bool descending, 
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
         sql += orderSql(descending) + (limit > 1 ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT 1"));
+        statement = &reading(sql);
     }
-    QSqlQuery &query = prepared(sql);
-    bindFilter(query);
-    for (const QVariant &k : keys)
-        query.addBindValue(k);
+    QVariantList binds;
+    bindFilter(binds);
+    binds += keys;
     if (limit > 1)
-        query.addBindValue(limit);
-    if (!query.exec())
-        m_db->driver().fail(query);
+        binds << limit;
+    ReadStatement &query = *statement;
+    const auto done = qScopeGuard([&query] { query.finish(); });
+    query.exec(binds);
     while (query.next())
         *rows << readRow(query);
-    query.finish();
     return !rows->isEmpty();
 }
 
@@ -678,13 +704,13 @@ bool Table::seekFirstWhere(QStringList conditions, const QVariantList &values)
     const QString filter = filterSql();
     if (!filter.isEmpty())
         conditions.prepend(filter);
-    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
+    ReadStatement &query = reading(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
                       .arg(selectList(), q(m_def->sqlName()), conditions.join(QLatin1String(" AND ")), orderSql(false)));
-    bindFilter(query);
-    for (const QVariant &v : values)
-        query.addBindValue(v);
+    QVariantList binds;
+    bindFilter(binds);
+    binds += values;
     Row row;
-    if (!fetchOne(query, &row))
+    if (!fetchOne(query, binds, &row))
         return false;
     setCurrent(row);
     m_bof = m_eof = false;

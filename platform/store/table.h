@@ -17,6 +17,7 @@
 namespace store {
 
 class Database;
+class ReadStatement;
 
 // A cursor on a live table, positioned by key: the dataset that windows and data-aware
 // controls work on. Moves read one row; rows that other programs change show after Refresh.
@@ -164,10 +165,11 @@ private:
     QString selectList() const;
     QString filterSql() const;
     void bindFilter(QSqlQuery &q) const;
+    void bindFilter(QVariantList &binds) const;
     QString orderSql(bool descending) const;
     QString keyTuple() const;
-    bool fetchOne(QSqlQuery &q, Row *row) const;
-    Row readRow(const QSqlQuery &q) const;
+    bool fetchOne(ReadStatement &statement, const QVariantList &binds, Row *row) const;
+    Row readRow(const ReadStatement &statement) const;
     bool seekRows(const QVariantList &keys, const char *op, bool descending, int limit, QList<Row> *rows) const;
     bool readById(qint64 id, Row *row) const;
     bool seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const;
@@ -187,6 +189,8 @@ private:
     QVariant normalise(int fieldIndex, const QVariant &value) const;
     QVariant linkValue() const;
     QSqlQuery &prepared(const QString &sql) const; // prepared once per open table
+    ReadStatement &reading(const QString &sql) const; // likewise, for the statements that read rows
+    void dropStatements();
     bool step(bool forward, Row *row);
     void dropAhead();
     void goToEnd(bool last);
@@ -194,12 +198,15 @@ private:
     bool seekFirstWhere(QStringList conditions, const QVariantList &values);
 
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
-    mutable QHash<quint32, QString> m_seekSql;
+    mutable QHash<quint32, ReadStatement *> m_seekReads; // the moves' statements, by shape
+    mutable ReadStatement *m_byIdRead = nullptr;
 
     QString m_alias;
     QString m_tableName;
     const TableDef *m_def = nullptr;
     std::shared_ptr<Database> m_db;
+    // After the connection: they go before it does.
+    mutable QHash<QString, std::shared_ptr<ReadStatement>> m_reads;
     QStringList m_order;          // canonical field names of the current order
     QPointer<Table> m_master;
     QString m_linkField;
