@@ -118,6 +118,7 @@ void Table::setIndexFieldNames(const QString &fields)
         return;
     m_order = order;
     m_seekReads.clear();
+    m_findReads.clear();
     dropAhead();
     if (isActive()) {
         checkBrowseMode();
@@ -189,6 +190,7 @@ ReadStatement &Table::reading(const QString &sql) const
 void Table::dropStatements()
 {
     m_seekReads.clear();
+    m_findReads.clear();
     m_byIdRead = nullptr;
     m_reads.clear();
 }
@@ -242,6 +244,11 @@ QVariant Table::linkValue() const
     if (!m_master || !m_master->isActive() || m_master->isEmpty())
         return {};
     return m_master->value(m_linkField);
+}
+
+quint32 Table::filterShape() const
+{
+    return !m_master ? 0u : (linkValue().isNull() ? 2u : 1u);
 }
 
 QString Table::filterSql() const
@@ -361,9 +368,8 @@ bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, 
 bool Table::seekRows(const QVariantList &keys, const char *op, bool descending, int limit, QList<Row> *rows) const
 {
     // The moves run the same few statements again and again: keep their text by shape.
-    const quint32 filterShape = !m_master ? 0u : (linkValue().isNull() ? 2u : 1u);
     const quint32 shape = (quint32(keys.size()) << 8) | (quint32(op[0]) << 1) | quint32(op[0] ? op[1] == '=' : 0) << 16
-                          | (descending ? 1u << 17 : 0u) | filterShape << 18 | (limit > 1 ? 1u << 20 : 0u);
+                          | (descending ? 1u << 17 : 0u) | filterShape() << 18 | (limit > 1 ? 1u << 20 : 0u);
     ReadStatement *&statement = m_seekReads[shape];
     if (!statement) {
         const QString filter = filterSql();
@@ -687,25 +693,36 @@ bool Table::findKey(const QVariantList &values)
     checkBrowseMode();
     if (values.isEmpty() || values.size() > m_order.size())
         return false;
-    QStringList where;
     QVariantList keys;
     for (int i = 0; i < values.size(); ++i) {
         const int fi = m_def->fieldIndex(m_order[i]);
-        where << q(Catalogue::keyColumn(m_order[i])) + QStringLiteral(" = ?");
         keys << keyFor(fi, normalise(fi, values[i]));
     }
-    return seekFirstWhere(where, keys);
+    // The statement of a seek on so many key fields, with or without the master's filter.
+    ReadStatement *&statement = m_findReads[quint32(values.size()) << 2 | filterShape()];
+    if (!statement) {
+        QStringList where;
+        for (int i = 0; i < values.size(); ++i)
+            where << q(Catalogue::keyColumn(m_order[i])) + QStringLiteral(" = ?");
+        statement = &firstWhereStatement(where);
+    }
+    return seekFirstWhere(*statement, keys);
 }
 
-// Moves to the first row in the table's order (among the master's rows) that meets every
-// condition, whose marks take the values in their order; false, without moving, when none does.
-bool Table::seekFirstWhere(QStringList conditions, const QVariantList &values)
+ReadStatement &Table::firstWhereStatement(QStringList conditions) const
 {
     const QString filter = filterSql();
     if (!filter.isEmpty())
         conditions.prepend(filter);
-    ReadStatement &query = reading(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
-                      .arg(selectList(), q(m_def->sqlName()), conditions.join(QLatin1String(" AND ")), orderSql(false)));
+    return reading(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
+                       .arg(selectList(), q(m_def->sqlName()), conditions.join(QLatin1String(" AND ")), orderSql(false)));
+}
+
+// Moves to the first row in the table's order (among the master's rows) that meets every
+// condition of the statement, whose marks take the values in their order; false, without moving,
+// when none does.
+bool Table::seekFirstWhere(ReadStatement &query, const QVariantList &values)
+{
     QVariantList binds;
     bindFilter(binds);
     binds += values;
@@ -745,8 +762,8 @@ bool Table::locate(const QString &field, const QVariant &value)
     const int fi = fieldIndexOrThrow(field);
     const QVariant wanted = normalise(fi, value);
     if (wanted.isNull())
-        return seekFirstWhere({q(m_def->fields[fi].name) + QStringLiteral(" IS NULL")}, {});
-    return seekFirstWhere({q(m_def->fields[fi].name) + QStringLiteral(" = ?")},
+        return seekFirstWhere(firstWhereStatement({q(m_def->fields[fi].name) + QStringLiteral(" IS NULL")}), {});
+    return seekFirstWhere(firstWhereStatement({q(m_def->fields[fi].name) + QStringLiteral(" = ?")}),
                           {m_def->fields[fi].kind == FieldKind::Blob ? QVariant(wanted.toString().toUtf8()) : wanted});
 }
 

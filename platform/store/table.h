@@ -195,10 +195,13 @@ private:
     void dropAhead();
     void goToEnd(bool last);
     void moveOne(bool forward);
-    bool seekFirstWhere(QStringList conditions, const QVariantList &values);
+    ReadStatement &firstWhereStatement(QStringList conditions) const;
+    bool seekFirstWhere(ReadStatement &statement, const QVariantList &values);
+    quint32 filterShape() const; // no master, a master's row to follow, or none (no rows)
 
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
     mutable QHash<quint32, ReadStatement *> m_seekReads; // the moves' statements, by shape
+    mutable QHash<quint32, ReadStatement *> m_findReads; // exact seeks, by key fields and filter
     mutable ReadStatement *m_byIdRead = nullptr;
 
     QString m_alias;

@@ -1,5 +1,6 @@
 #include "workstation/prescription/presc.h"
 
+#include <utility>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -244,7 +245,7 @@ void Tpresc::setPatientContext(const kavio::PatientContext &context)
 {
     const bool newPatient = context.fileNumber != patientContext.fileNumber;
     KeptPatient::setPatientContext(context);
-    Edit1->setText(context.name);
+    m_nameToShow = true;
     if (!newPatient)
         return;
     vidalWatcher->disarm();
@@ -258,6 +259,13 @@ void Tpresc::setPatientContext(const kavio::PatientContext &context)
     }
     if (isVisible())
         readHistory();
+}
+
+QString Tpresc::patientName() const
+{
+    if (std::exchange(m_nameToShow, false))
+        Edit1->setText(patientContext.name);
+    return Edit1->text();
 }
 
 bool Tpresc::isAldOnFile(const QString &fileNumber) const
@@ -475,7 +483,7 @@ void Tpresc::SpeedButton6Click()
 {
     platform::clearClipboard();
     kavio::OpenArchiveViewer(QStringLiteral("arch.db"), QStringLiteral("Prescription"),
-                             QStringLiteral("Dernier Traitement"), patientContext.fileNumber, Edit1->text());
+                             QStringLiteral("Dernier Traitement"), patientContext.fileNumber, patientName());
     if (platform::clipboardHasText()) {
         QString text = platform::clipboardText();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
