@@ -1,6 +1,8 @@
 #include "driver.h"
 
 #include <QSqlError>
+#include <QThread>
+#include <utility>
 
 #include "../errors.h"
 #include "messages.h"
@@ -65,8 +67,44 @@ void Driver::exec(const QString &statement)
         fail(q);
 }
 
+void Driver::beginReadSpan()
+{
+    if (m_readSpans++ == 0)
+        m_readSpanLoopLevel = QThread::currentThread()->loopLevel();
+}
+
+void Driver::endReadSpan()
+{
+    if (m_readSpans > 0 && --m_readSpans == 0)
+        endReadTransaction();
+}
+
+void Driver::beforeRead()
+{
+    if (m_readSpans == 0)
+        return;
+    if (QThread::currentThread()->loopLevel() != m_readSpanLoopLevel) {
+        endReadTransaction(); // a handler of a nested event loop reads the database as it now is
+        return;
+    }
+    if (!m_readOpen && m_depth == 0)
+        m_readOpen = openReadTransaction();
+}
+
+void Driver::beforeWrite()
+{
+    endReadTransaction();
+}
+
+void Driver::endReadTransaction()
+{
+    if (std::exchange(m_readOpen, false))
+        closeReadTransaction();
+}
+
 void Driver::beginWrite()
 {
+    beforeWrite();
     if (m_depth == 0)
         beginTransaction();
     else

@@ -61,6 +61,16 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // The reads of one step (a move and what its followers read) in one read transaction where
+    // the engine has them (SQLite then takes its read lock once, not once per statement). Spans
+    // nest; the transaction begins at the first read of the outermost one and ends with it. Any
+    // write ends it first, and so does a read from an event loop entered during the span (a
+    // dialog): no write and no other handler works on an older state than it would without it.
+    void beginReadSpan();
+    void endReadSpan();
+    void beforeRead();
+    void beforeWrite();
+
     // True when a statement failed because a unique index refused the row.
     virtual bool isKeyViolation(const QSqlError &error) const = 0;
 
@@ -83,10 +93,19 @@ public:
 protected:
     // Begins the outermost transaction.
     virtual void beginTransaction() = 0;
+    // A read transaction, when the engine has them and none is open; true when it began.
+    virtual bool openReadTransaction() { return false; }
+    virtual void closeReadTransaction() {}
 
     QSqlDatabase m_db;
     int m_depth = 0;
     QString m_connectionName;
+
+private:
+    void endReadTransaction();
+    int m_readSpans = 0;
+    int m_readSpanLoopLevel = 0; // the event-loop level the outermost span began at
+    bool m_readOpen = false;
 };
 
 } // namespace store

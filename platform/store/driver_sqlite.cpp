@@ -130,6 +130,12 @@ public:
             return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
                               sqlite3_column_bytes(m_statement, column));
         default: {
+            // Text in ASCII, most of it (names, numbers, dates), is the same in every encoding:
+            // taken from the stored bytes without the engine's conversion.
+            const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            const int size = sqlite3_column_bytes(m_statement, column);
+            if (isAscii(bytes, size))
+                return QString::fromLatin1(bytes, size);
             const void *text = sqlite3_column_text16(m_statement, column);
             return QString(static_cast<const QChar *>(text),
                            sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
@@ -143,6 +149,15 @@ public:
     }
 
 private:
+    static bool isAscii(const char *bytes, int size)
+    {
+        if (!bytes)
+            return false;
+        for (int i = 0; i < size; ++i)
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+                return false;
+        return true;
+    }
     // As Qt's SQLite driver binds each kind of value.
     int bind(int mark, const QVariant &v)
     {
@@ -272,6 +287,7 @@ public:
 
     void unlockRow(const QString &sqlTable, qint64 rowId) override
     {
+        beforeWrite();
         QSqlQuery q(m_db);
         q.prepare(QStringLiteral("DELETE FROM \"_locks\" WHERE tbl = ? AND row = ? AND owner = ?"));
         q.addBindValue(sqlTable);
@@ -283,6 +299,7 @@ public:
 
     qint64 insertRow(const QString &sqlTable, const QStringList &columns, const QVariantList &values) override
     {
+        beforeWrite();
         QStringList quoted, marks;
         for (const QString &c : columns) {
             quoted << quote(c);
@@ -310,14 +327,36 @@ public:
 
     std::unique_ptr<ReadStatement> prepareRead(const QString &sql) override
     {
-        const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
-        sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                          ? *static_cast<sqlite3 *const *>(handle.constData())
-                          : nullptr;
+        sqlite3 *db = handle();
         if (!db)
             return Driver::prepareRead(sql);
         return std::make_unique<SqliteReadStatement>(db, sql);
     }
+
+protected:
+    bool openReadTransaction() override
+    {
+        sqlite3 *db = handle();
+        // Only where no transaction is open (a write's, or one begun by other means).
+        return db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    void closeReadTransaction() override
+    {
+        sqlite3 *db = handle();
+        if (db && !sqlite3_get_autocommit(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    // The connection's own SQLite handle, as Qt's SQLite driver opened it.
+    sqlite3 *handle() const
+    {
+        const QVariant h = m_db.driver() ? m_db.driver()->handle() : QVariant();
+        return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.constData())
+                                                                     : nullptr;
+    }
+
+public:
 
     void beginTransaction() override { exec(QStringLiteral("BEGIN IMMEDIATE")); }
 

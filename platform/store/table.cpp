@@ -341,6 +341,7 @@ Table::Row Table::readRow(const ReadStatement &query) const
 bool Table::fetchOne(ReadStatement &query, const QVariantList &binds, Row *row) const
 {
     // The statement lets go of the engine's read lock whatever happens.
+    m_db->driver().beforeRead();
     const auto done = qScopeGuard([&query] { query.finish(); });
     query.exec(binds);
     if (!query.next())
@@ -398,6 +399,7 @@ bool Table::seekRows(const QVariantList &keys, const char *op, bool descending, 
     if (limit > 1)
         binds << limit;
     ReadStatement &query = *statement;
+    m_db->driver().beforeRead();
     const auto done = qScopeGuard([&query] { query.finish(); });
     query.exec(binds);
     while (query.next())
@@ -660,6 +662,12 @@ void Table::refresh()
 
 void Table::refreshAndStep(bool forward)
 {
+    requireActive();
+    // The move's reads, and those of the tables and controls that follow it, in one read
+    // transaction of the engine.
+    const std::shared_ptr<Database> db = m_db; // kept should a follower close this table
+    db->driver().beginReadSpan();
+    const auto spanEnd = qScopeGuard([&db] { db->driver().endReadSpan(); });
     reread();
     moveOne(forward);
     if (forward ? m_eof : m_bof)
@@ -904,6 +912,7 @@ void Table::post()
                     binds << keyFor(i, m_values[i]);
                 }
             }
+            driver.beforeWrite();
             QSqlQuery &query = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                               .arg(q(m_def->sqlName()), sets.join(QLatin1String(", ")), q(kRowIdCol)));
             for (const QVariant &b : binds)
@@ -1049,6 +1058,7 @@ void Table::deleteRecord()
         m_locked = true;
         m_lockedId = m_rowId;
     }
+    m_db->driver().beforeWrite();
     QSqlQuery &query = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_def->sqlName()), q(kRowIdCol)));
     query.addBindValue(m_rowId);
     const bool ok = query.exec();
