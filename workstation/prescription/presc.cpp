@@ -1,6 +1,5 @@
 #include "workstation/prescription/presc.h"
 
-#include <utility>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -245,7 +244,7 @@ void Tpresc::setPatientContext(const kavio::PatientContext &context)
 {
     const bool newPatient = context.fileNumber != patientContext.fileNumber;
     KeptPatient::setPatientContext(context);
-    m_nameToShow = true;
+    Edit1->setText(context.name);
     if (!newPatient)
         return;
     vidalWatcher->disarm();
@@ -259,13 +258,6 @@ void Tpresc::setPatientContext(const kavio::PatientContext &context)
     }
     if (isVisible())
         readHistory();
-}
-
-QString Tpresc::patientName() const
-{
-    if (std::exchange(m_nameToShow, false))
-        Edit1->setText(patientContext.name);
-    return Edit1->text();
 }
 
 bool Tpresc::isAldOnFile(const QString &fileNumber) const
@@ -483,7 +475,7 @@ void Tpresc::SpeedButton6Click()
 {
     platform::clearClipboard();
     kavio::OpenArchiveViewer(QStringLiteral("arch.db"), QStringLiteral("Prescription"),
-                             QStringLiteral("Dernier Traitement"), patientContext.fileNumber, patientName());
+                             QStringLiteral("Dernier Traitement"), patientContext.fileNumber, Edit1->text());
     if (platform::clipboardHasText()) {
         QString text = platform::clipboardText();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');

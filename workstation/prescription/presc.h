@@ -120,10 +120,6 @@ private:
     void readHistory();
     void takeVidalAnswer(const QString &fileNumber, const QStringList &lines);
     bool isAldOnFile(const QString &fileNumber) const;
-    // The name box's text: the handed-over name, put into the hidden box when it is read rather
-    // than at every move of the register.
-    QString patientName() const;
-    mutable bool m_nameToShow = false;
     // am.db, read by the ALD check: opened at the first patient, then kept open.
     store::Table *m_am = nullptr;
     // The prints' common steps.

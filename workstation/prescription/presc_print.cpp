@@ -54,7 +54,7 @@ kavio::print::PrescriptionDocument Tpresc::document() const
     doc.letterhead = s.letterhead;
     doc.letterheadFlag = s.letterheadFlag;
     doc.agaFlag = s.agaFlag;
-    doc.patientName = patientName();
+    doc.patientName = Edit1->text();
     doc.body = lines();
     doc.renewal = RenewalMention;
     doc.today = platform::today();
@@ -72,7 +72,7 @@ bool Tpresc::printPrescription(bool ald, presc::ArchiveForm form, const platform
 {
     const kavio::print::PrescriptionDocument doc = document();
     const QString printed = presc::storedForm(doc.body);
-    const kavio::PatientContext patient{patientContext.fileNumber, patientName()};
+    const kavio::PatientContext patient{patientContext.fileNumber, Edit1->text()};
     // The question comes before the page prints; the answer is kept only once it has printed.
     const presc::ArchiveStep step =
         presc::decideArchive(form, presc::storedPrescription(patient.fileNumber), printed, this);
