@@ -209,6 +209,8 @@ public:
         // After the application object is gone the SQL plugins are unloaded: leave the
         // connection to the process end.
         if (m_db.isValid() && QCoreApplication::instance()) {
+            sqlite3_finalize(m_beginRead);
+            sqlite3_finalize(m_commitRead);
             m_db.close();
             m_db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
@@ -338,16 +340,31 @@ protected:
     {
         sqlite3 *db = handle();
         // Only where no transaction is open (a write's, or one begun by other means).
-        return db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK;
+        return db && sqlite3_get_autocommit(db) && runKept(db, m_beginRead, "BEGIN DEFERRED");
     }
     void closeReadTransaction() override
     {
         sqlite3 *db = handle();
-        if (db && !sqlite3_get_autocommit(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (db && !sqlite3_get_autocommit(db) && !runKept(db, m_commitRead, "COMMIT"))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
 private:
+    // Runs a statement without bound values, prepared at its first run and kept.
+    static bool runKept(sqlite3 *db, sqlite3_stmt *&statement, const char *sql)
+    {
+        if (!statement && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+            return false;
+        }
+        const bool done = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_reset(statement);
+        return done;
+    }
+    sqlite3_stmt *m_beginRead = nullptr;
+    sqlite3_stmt *m_commitRead = nullptr;
+
     // The connection's own SQLite handle, as Qt's SQLite driver opened it.
     sqlite3 *handle() const
     {

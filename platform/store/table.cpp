@@ -48,6 +48,18 @@ QHash<const Table *, QList<QPointer<Table>>> &storedForEdit()
 }
 } // namespace
 
+ReadSpan::ReadSpan(const Table &table) : m_db(table.m_db) // kept should the table close meanwhile
+{
+    if (m_db)
+        m_db->driver().beginReadSpan();
+}
+
+ReadSpan::~ReadSpan()
+{
+    if (m_db)
+        m_db->driver().endReadSpan();
+}
+
 Table::Table(QObject *parent) : QObject(parent) {}
 
 Table::Table(const QString &aliasName, const QString &tableName, QObject *parent)
@@ -665,9 +677,7 @@ void Table::refreshAndStep(bool forward)
     requireActive();
     // The move's reads, and those of the tables and controls that follow it, in one read
     // transaction of the engine.
-    const std::shared_ptr<Database> db = m_db; // kept should a follower close this table
-    db->driver().beginReadSpan();
-    const auto spanEnd = qScopeGuard([&db] { db->driver().endReadSpan(); });
+    const ReadSpan span(*this);
     reread();
     moveOne(forward);
     if (forward ? m_eof : m_bof)

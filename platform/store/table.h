@@ -18,11 +18,28 @@ namespace store {
 
 class Database;
 class ReadStatement;
+class Table;
+
+// While it lives, the reads on the table's database run in one read transaction where the engine
+// has them (see Driver::beginReadSpan): for a step that reads several rows, such as a move of the
+// register and what follows it. Nothing while the table is closed.
+class ReadSpan {
+public:
+    explicit ReadSpan(const Table &table);
+    ~ReadSpan();
+    ReadSpan(const ReadSpan &) = delete;
+    ReadSpan &operator=(const ReadSpan &) = delete;
+
+private:
+    std::shared_ptr<Database> m_db;
+};
 
 // A cursor on a live table, positioned by key: the dataset that windows and data-aware
 // controls work on. Moves read one row; rows that other programs change show after Refresh.
 class Table : public QObject {
     Q_OBJECT
+    friend class ReadSpan;
+
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
