@@ -68,6 +68,12 @@ QString TableDef::sqlName() const
 
 int TableDef::fieldIndex(const QString &anySpelling) const
 {
+    // Most names come spelled as declared: found without folding, when no two fields of the
+    // table differ only by case (the first one would then be the answer).
+    if (namesDistinct)
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].name == anySpelling)
+                return i;
     for (int i = 0; i < fields.size(); ++i)
         if (sameName(fields[i].name, anySpelling))
             return i;
@@ -179,6 +185,13 @@ Catalogue::Catalogue()
         t.fields = {alpha("Nom", 255), number("Absences")};
         t.indexes = {idx("Nom")};
         m_tables << t;
+    }
+    for (TableDef &t : m_tables) {
+        t.namesDistinct = true;
+        for (int i = 0; i < t.fields.size(); ++i)
+            for (int j = 0; j < i; ++j)
+                if (sameName(t.fields[i].name, t.fields[j].name))
+                    t.namesDistinct = false;
     }
 }
 

@@ -21,6 +21,7 @@ struct TableDef {
     QList<QStringList> indexes;// field lists a window may set as current order
     bool singleRow = false;    // a counter table: at most one row
     bool uniqueFileNumber = false; // one row per N°Dossier
+    bool namesDistinct = false;    // no two fields whose names differ only by case
 
     // Name of the table inside the database ("donnees" for "donnees.db").
     QString sqlName() const;

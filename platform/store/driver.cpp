@@ -1,6 +1,8 @@
 #include "driver.h"
 
 #include <QSqlError>
+#include <QThread>
+#include <utility>
 
 #include "../errors.h"
 #include "messages.h"
@@ -9,6 +11,38 @@ namespace store {
 
 std::unique_ptr<Driver> createSqliteDriver();
 std::unique_ptr<Driver> createPostgresDriver();
+
+namespace {
+// Through Qt's SQL layer: what every engine without a reading of its own uses.
+class QueryReadStatement : public ReadStatement {
+public:
+    QueryReadStatement(Driver &driver, const QString &sql) : m_driver(driver), m_query(driver.sql())
+    {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql))
+            m_driver.fail(m_query);
+    }
+    void exec(const QVariantList &binds) override
+    {
+        for (const QVariant &b : binds)
+            m_query.addBindValue(b);
+        if (!m_query.exec())
+            m_driver.fail(m_query);
+    }
+    bool next() override { return m_query.next(); }
+    QVariant value(int column) const override { return m_query.value(column); }
+    void finish() override { m_query.finish(); }
+
+private:
+    Driver &m_driver;
+    QSqlQuery m_query;
+};
+} // namespace
+
+std::unique_ptr<ReadStatement> Driver::prepareRead(const QString &sql)
+{
+    return std::make_unique<QueryReadStatement>(*this, sql);
+}
 
 std::unique_ptr<Driver> Driver::create(const AliasTarget &target)
 {
@@ -33,8 +67,44 @@ void Driver::exec(const QString &statement)
         fail(q);
 }
 
+void Driver::beginReadSpan()
+{
+    if (m_readSpans++ == 0)
+        m_readSpanLoopLevel = QThread::currentThread()->loopLevel();
+}
+
+void Driver::endReadSpan()
+{
+    if (m_readSpans > 0 && --m_readSpans == 0)
+        endReadTransaction();
+}
+
+void Driver::beforeRead()
+{
+    if (m_readSpans == 0)
+        return;
+    if (QThread::currentThread()->loopLevel() != m_readSpanLoopLevel) {
+        endReadTransaction(); // a handler of a nested event loop reads the database as it now is
+        return;
+    }
+    if (!m_readOpen && m_depth == 0)
+        m_readOpen = openReadTransaction();
+}
+
+void Driver::beforeWrite()
+{
+    endReadTransaction();
+}
+
+void Driver::endReadTransaction()
+{
+    if (std::exchange(m_readOpen, false))
+        closeReadTransaction();
+}
+
 void Driver::beginWrite()
 {
+    beforeWrite();
     if (m_depth == 0)
         beginTransaction();
     else

@@ -2,11 +2,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUuid>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "../errors.h"
@@ -63,6 +65,143 @@ bool ownerAlive(const QString &owner)
     return processStartTime(pid) != 0 && QString::number(processStartTime(pid)) == parts[2];
 }
 
+// A read statement straight on the connection's SQLite handle: the rows and locks Qt's layer
+// would give, without its per-statement conversions and bookkeeping. Values come out as Qt's
+// SQLite driver makes them (NULL a null text, INTEGER a 64-bit whole number, REAL a double,
+// TEXT a text, BLOB bytes), so both readings of a row are the same.
+class SqliteReadStatement : public ReadStatement {
+public:
+    SqliteReadStatement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement,
+                               nullptr)
+            != SQLITE_OK) {
+            const QString error = errorText("Unable to execute statement");
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+            throw EngineError(msg::engine(error));
+        }
+    }
+    ~SqliteReadStatement() override { sqlite3_finalize(m_statement); }
+
+    void exec(const QVariantList &binds) override
+    {
+        sqlite3_reset(m_statement);
+        m_binds = binds; // bound without a copy: kept until the next run
+        const int marks = sqlite3_bind_parameter_count(m_statement);
+        if (marks != m_binds.size()) {
+            sqlite3_clear_bindings(m_statement);
+            throw EngineError(msg::engine(QStringLiteral("Parameter count mismatch")));
+        }
+        for (int i = 0; i < marks; ++i) {
+            if (bind(i + 1, m_binds[i]) != SQLITE_OK) {
+                const QString error = errorText("Unable to bind parameters");
+                sqlite3_reset(m_statement);
+                throw EngineError(msg::engine(error));
+            }
+        }
+    }
+
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(m_statement); // the read lock goes at once
+            return false;
+        }
+        const QString error = errorText("Unable to fetch row");
+        sqlite3_reset(m_statement);
+        throw EngineError(msg::engine(error));
+    }
+
+    QVariant value(int column) const override
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column));
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                              sqlite3_column_bytes(m_statement, column));
+        default: {
+            // Text in ASCII, most of it (names, numbers, dates), is the same in every encoding:
+            // taken from the stored bytes without the engine's conversion.
+            const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            const int size = sqlite3_column_bytes(m_statement, column);
+            if (isAscii(bytes, size))
+                return QString::fromLatin1(bytes, size);
+            const void *text = sqlite3_column_text16(m_statement, column);
+            return QString(static_cast<const QChar *>(text),
+                           sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
+        }
+        }
+    }
+
+    void finish() override
+    {
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    static bool isAscii(const char *bytes, int size)
+    {
+        if (!bytes)
+            return false;
+        for (int i = 0; i < size; ++i)
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+                return false;
+        return true;
+    }
+    // As Qt's SQLite driver binds each kind of value.
+    int bind(int mark, const QVariant &v)
+    {
+        if (v.isNull())
+            return sqlite3_bind_null(m_statement, mark);
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray *bytes = static_cast<const QByteArray *>(v.constData());
+            return sqlite3_bind_blob(m_statement, mark, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+        }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+            return sqlite3_bind_int(m_statement, mark, v.toInt());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(m_statement, mark, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return sqlite3_bind_int64(m_statement, mark, v.toLongLong());
+        case QMetaType::QString: {
+            const QString *text = static_cast<const QString *>(v.constData());
+            return sqlite3_bind_text16(m_statement, mark, text->utf16(), int(text->size() * sizeof(QChar)),
+                                       SQLITE_STATIC);
+        }
+        default: {
+            const QString text = v.toString();
+            return sqlite3_bind_text16(m_statement, mark, text.utf16(), int(text.size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        }
+    }
+    QString errorText(const char *what) const
+    {
+        return QString::fromUtf8(sqlite3_errmsg(m_db)) + u' ' + QCoreApplication::translate("QSQLiteResult", what);
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+    QVariantList m_binds;
+};
+
 class SqliteDriver : public Driver {
 public:
     ~SqliteDriver() override
@@ -70,6 +209,8 @@ public:
         // After the application object is gone the SQL plugins are unloaded: leave the
         // connection to the process end.
         if (m_db.isValid() && QCoreApplication::instance()) {
+            sqlite3_finalize(m_beginRead);
+            sqlite3_finalize(m_commitRead);
             m_db.close();
             m_db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
@@ -148,6 +289,7 @@ public:
 
     void unlockRow(const QString &sqlTable, qint64 rowId) override
     {
+        beforeWrite();
         QSqlQuery q(m_db);
         q.prepare(QStringLiteral("DELETE FROM \"_locks\" WHERE tbl = ? AND row = ? AND owner = ?"));
         q.addBindValue(sqlTable);
@@ -159,6 +301,7 @@ public:
 
     qint64 insertRow(const QString &sqlTable, const QStringList &columns, const QVariantList &values) override
     {
+        beforeWrite();
         QStringList quoted, marks;
         for (const QString &c : columns) {
             quoted << quote(c);
@@ -183,6 +326,54 @@ public:
     {
         return error.text().contains(QLatin1String("unique"), Qt::CaseInsensitive);
     }
+
+    std::unique_ptr<ReadStatement> prepareRead(const QString &sql) override
+    {
+        sqlite3 *db = handle();
+        if (!db)
+            return Driver::prepareRead(sql);
+        return std::make_unique<SqliteReadStatement>(db, sql);
+    }
+
+protected:
+    bool openReadTransaction() override
+    {
+        sqlite3 *db = handle();
+        // Only where no transaction is open (a write's, or one begun by other means).
+        return db && sqlite3_get_autocommit(db) && runKept(db, m_beginRead, "BEGIN DEFERRED");
+    }
+    void closeReadTransaction() override
+    {
+        sqlite3 *db = handle();
+        if (db && !sqlite3_get_autocommit(db) && !runKept(db, m_commitRead, "COMMIT"))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    // Runs a statement without bound values, prepared at its first run and kept.
+    static bool runKept(sqlite3 *db, sqlite3_stmt *&statement, const char *sql)
+    {
+        if (!statement && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+            return false;
+        }
+        const bool done = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_reset(statement);
+        return done;
+    }
+    sqlite3_stmt *m_beginRead = nullptr;
+    sqlite3_stmt *m_commitRead = nullptr;
+
+    // The connection's own SQLite handle, as Qt's SQLite driver opened it.
+    sqlite3 *handle() const
+    {
+        const QVariant h = m_db.driver() ? m_db.driver()->handle() : QVariant();
+        return h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.constData())
+                                                                     : nullptr;
+    }
+
+public:
 
     void beginTransaction() override { exec(QStringLiteral("BEGIN IMMEDIATE")); }
 

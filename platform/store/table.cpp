@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <cmath>
 #include <QSqlError>
 #include <atomic>
@@ -47,6 +48,18 @@ QHash<const Table *, QList<QPointer<Table>>> &storedForEdit()
 }
 } // namespace
 
+ReadSpan::ReadSpan(const Table &table) : m_db(table.m_db) // kept should the table close meanwhile
+{
+    if (m_db)
+        m_db->driver().beginReadSpan();
+}
+
+ReadSpan::~ReadSpan()
+{
+    if (m_db)
+        m_db->driver().endReadSpan();
+}
+
 Table::Table(QObject *parent) : QObject(parent) {}
 
 Table::Table(const QString &aliasName, const QString &tableName, QObject *parent)
@@ -62,6 +75,7 @@ Table::~Table()
     }
     openTables().removeAll(this);
     storedForEdit().remove(this);
+    dropStatements();
 }
 
 // ---------------------------------------------------------------- configuration
@@ -115,7 +129,8 @@ void Table::setIndexFieldNames(const QString &fields)
     if (order == m_order)
         return;
     m_order = order;
-    m_seekSql.clear();
+    m_seekReads.clear();
+    m_findReads.clear();
     dropAhead();
     if (isActive()) {
         checkBrowseMode();
@@ -174,6 +189,24 @@ QSqlQuery &Table::prepared(const QString &sql) const
     return *query;
 }
 
+ReadStatement &Table::reading(const QString &sql) const
+{
+    auto it = m_reads.find(sql);
+    if (it != m_reads.end())
+        return *it.value();
+    std::shared_ptr<ReadStatement> statement = m_db->driver().prepareRead(sql);
+    m_reads.insert(sql, statement);
+    return *statement;
+}
+
+void Table::dropStatements()
+{
+    m_seekReads.clear();
+    m_findReads.clear();
+    m_byIdRead = nullptr;
+    m_reads.clear();
+}
+
 void Table::close()
 {
     if (!isActive())
@@ -183,7 +216,7 @@ void Table::close()
     openTables().removeAll(this);
     storedForEdit().remove(this);
     m_queries.clear();
-    m_seekSql.clear();
+    dropStatements();
     setNoRow();
     m_db.reset();
     setState(State::Inactive);
@@ -225,6 +258,11 @@ QVariant Table::linkValue() const
     return m_master->value(m_linkField);
 }
 
+quint32 Table::filterShape() const
+{
+    return !m_master ? 0u : (linkValue().isNull() ? 2u : 1u);
+}
+
 QString Table::filterSql() const
 {
     if (!m_master)
@@ -236,10 +274,18 @@ QString Table::filterSql() const
 
 void Table::bindFilter(QSqlQuery &query) const
 {
+    QVariantList binds;
+    bindFilter(binds);
+    for (const QVariant &v : std::as_const(binds))
+        query.addBindValue(v);
+}
+
+void Table::bindFilter(QVariantList &binds) const
+{
     if (m_master) {
         const QVariant v = linkValue();
         if (!v.isNull())
-            query.addBindValue(v);
+            binds << v;
     }
 }
 
@@ -286,7 +332,7 @@ QVariantList Table::keysOf(const Row &row) const
     return keys;
 }
 
-Table::Row Table::readRow(const QSqlQuery &query) const
+Table::Row Table::readRow(const ReadStatement &query) const
 {
     Row row;
     row.id = query.value(0).toLongLong();
@@ -304,24 +350,23 @@ Table::Row Table::readRow(const QSqlQuery &query) const
     return row;
 }
 
-bool Table::fetchOne(QSqlQuery &query, Row *row) const
+bool Table::fetchOne(ReadStatement &query, const QVariantList &binds, Row *row) const
 {
-    if (!query.exec())
-        m_db->driver().fail(query);
-    if (!query.next()) {
-        query.finish();
+    // The statement lets go of the engine's read lock whatever happens.
+    m_db->driver().beforeRead();
+    const auto done = qScopeGuard([&query] { query.finish(); });
+    query.exec(binds);
+    if (!query.next())
         return false;
-    }
     *row = readRow(query);
-    query.finish();
     return true;
 }
 
 bool Table::readById(qint64 id, Row *row) const
 {
-    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), q(m_def->sqlName()), q(kRowIdCol)));
-    query.addBindValue(id);
-    return fetchOne(query, row);
+    if (!m_byIdRead)
+        m_byIdRead = &reading(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectList(), q(m_def->sqlName()), q(kRowIdCol)));
+    return fetchOne(*m_byIdRead, {id}, row);
 }
 
 bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const
@@ -336,12 +381,12 @@ bool Table::seekFrom(const QVariantList &keys, const char *op, bool descending, 
 bool Table::seekRows(const QVariantList &keys, const char *op, bool descending, int limit, QList<Row> *rows) const
 {
     // The moves run the same few statements again and again: keep their text by shape.
-    const QString filter = filterSql();
     const quint32 shape = (quint32(keys.size()) << 8) | (quint32(op[0]) << 1) | quint32(op[0] ? op[1] == '=' : 0) << 16
-                          | (descending ? 1u << 17 : 0u) | (filter.isEmpty() ? 0u : (filter.startsWith(u'1') ? 2u : 1u) << 18)
-                          | (limit > 1 ? 1u << 20 : 0u);
-    QString &sql = m_seekSql[shape];
-    if (sql.isEmpty()) {
+                          | (descending ? 1u << 17 : 0u) | filterShape() << 18 | (limit > 1 ? 1u << 20 : 0u);
+    ReadStatement *&statement = m_seekReads[shape];
+    if (!statement) {
+        const QString filter = filterSql();
+        QString sql;
         QStringList where;
         if (!filter.isEmpty())
             where << filter;
@@ -358,18 +403,19 @@ bool Table::seekRows(const QVariantList &keys, const char *op, bool descending, 
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
         sql += orderSql(descending) + (limit > 1 ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT 1"));
+        statement = &reading(sql);
     }
-    QSqlQuery &query = prepared(sql);
-    bindFilter(query);
-    for (const QVariant &k : keys)
-        query.addBindValue(k);
+    QVariantList binds;
+    bindFilter(binds);
+    binds += keys;
     if (limit > 1)
-        query.addBindValue(limit);
-    if (!query.exec())
-        m_db->driver().fail(query);
+        binds << limit;
+    ReadStatement &query = *statement;
+    m_db->driver().beforeRead();
+    const auto done = qScopeGuard([&query] { query.finish(); });
+    query.exec(binds);
     while (query.next())
         *rows << readRow(query);
-    query.finish();
     return !rows->isEmpty();
 }
 
@@ -628,6 +674,10 @@ void Table::refresh()
 
 void Table::refreshAndStep(bool forward)
 {
+    requireActive();
+    // The move's reads, and those of the tables and controls that follow it, in one read
+    // transaction of the engine.
+    const ReadSpan span(*this);
     reread();
     moveOne(forward);
     if (forward ? m_eof : m_bof)
@@ -661,30 +711,41 @@ bool Table::findKey(const QVariantList &values)
     checkBrowseMode();
     if (values.isEmpty() || values.size() > m_order.size())
         return false;
-    QStringList where;
     QVariantList keys;
     for (int i = 0; i < values.size(); ++i) {
         const int fi = m_def->fieldIndex(m_order[i]);
-        where << q(Catalogue::keyColumn(m_order[i])) + QStringLiteral(" = ?");
         keys << keyFor(fi, normalise(fi, values[i]));
     }
-    return seekFirstWhere(where, keys);
+    // The statement of a seek on so many key fields, with or without the master's filter.
+    ReadStatement *&statement = m_findReads[quint32(values.size()) << 2 | filterShape()];
+    if (!statement) {
+        QStringList where;
+        for (int i = 0; i < values.size(); ++i)
+            where << q(Catalogue::keyColumn(m_order[i])) + QStringLiteral(" = ?");
+        statement = &firstWhereStatement(where);
+    }
+    return seekFirstWhere(*statement, keys);
 }
 
-// Moves to the first row in the table's order (among the master's rows) that meets every
-// condition, whose marks take the values in their order; false, without moving, when none does.
-bool Table::seekFirstWhere(QStringList conditions, const QVariantList &values)
+ReadStatement &Table::firstWhereStatement(QStringList conditions) const
 {
     const QString filter = filterSql();
     if (!filter.isEmpty())
         conditions.prepend(filter);
-    QSqlQuery &query = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
-                      .arg(selectList(), q(m_def->sqlName()), conditions.join(QLatin1String(" AND ")), orderSql(false)));
-    bindFilter(query);
-    for (const QVariant &v : values)
-        query.addBindValue(v);
+    return reading(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
+                       .arg(selectList(), q(m_def->sqlName()), conditions.join(QLatin1String(" AND ")), orderSql(false)));
+}
+
+// Moves to the first row in the table's order (among the master's rows) that meets every
+// condition of the statement, whose marks take the values in their order; false, without moving,
+// when none does.
+bool Table::seekFirstWhere(ReadStatement &query, const QVariantList &values)
+{
+    QVariantList binds;
+    bindFilter(binds);
+    binds += values;
     Row row;
-    if (!fetchOne(query, &row))
+    if (!fetchOne(query, binds, &row))
         return false;
     setCurrent(row);
     m_bof = m_eof = false;
@@ -719,8 +780,8 @@ bool Table::locate(const QString &field, const QVariant &value)
     const int fi = fieldIndexOrThrow(field);
     const QVariant wanted = normalise(fi, value);
     if (wanted.isNull())
-        return seekFirstWhere({q(m_def->fields[fi].name) + QStringLiteral(" IS NULL")}, {});
-    return seekFirstWhere({q(m_def->fields[fi].name) + QStringLiteral(" = ?")},
+        return seekFirstWhere(firstWhereStatement({q(m_def->fields[fi].name) + QStringLiteral(" IS NULL")}), {});
+    return seekFirstWhere(firstWhereStatement({q(m_def->fields[fi].name) + QStringLiteral(" = ?")}),
                           {m_def->fields[fi].kind == FieldKind::Blob ? QVariant(wanted.toString().toUtf8()) : wanted});
 }
 
@@ -861,6 +922,7 @@ void Table::post()
                     binds << keyFor(i, m_values[i]);
                 }
             }
+            driver.beforeWrite();
             QSqlQuery &query = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                               .arg(q(m_def->sqlName()), sets.join(QLatin1String(", ")), q(kRowIdCol)));
             for (const QVariant &b : binds)
@@ -1006,6 +1068,7 @@ void Table::deleteRecord()
         m_locked = true;
         m_lockedId = m_rowId;
     }
+    m_db->driver().beforeWrite();
     QSqlQuery &query = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(m_def->sqlName()), q(kRowIdCol)));
     query.addBindValue(m_rowId);
     const bool ok = query.exec();

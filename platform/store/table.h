@@ -17,11 +17,29 @@
 namespace store {
 
 class Database;
+class ReadStatement;
+class Table;
+
+// While it lives, the reads on the table's database run in one read transaction where the engine
+// has them (see Driver::beginReadSpan): for a step that reads several rows, such as a move of the
+// register and what follows it. Nothing while the table is closed.
+class ReadSpan {
+public:
+    explicit ReadSpan(const Table &table);
+    ~ReadSpan();
+    ReadSpan(const ReadSpan &) = delete;
+    ReadSpan &operator=(const ReadSpan &) = delete;
+
+private:
+    std::shared_ptr<Database> m_db;
+};
 
 // A cursor on a live table, positioned by key: the dataset that windows and data-aware
 // controls work on. Moves read one row; rows that other programs change show after Refresh.
 class Table : public QObject {
     Q_OBJECT
+    friend class ReadSpan;
+
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
@@ -164,10 +182,11 @@ private:
     QString selectList() const;
     QString filterSql() const;
     void bindFilter(QSqlQuery &q) const;
+    void bindFilter(QVariantList &binds) const;
     QString orderSql(bool descending) const;
     QString keyTuple() const;
-    bool fetchOne(QSqlQuery &q, Row *row) const;
-    Row readRow(const QSqlQuery &q) const;
+    bool fetchOne(ReadStatement &statement, const QVariantList &binds, Row *row) const;
+    Row readRow(const ReadStatement &statement) const;
     bool seekRows(const QVariantList &keys, const char *op, bool descending, int limit, QList<Row> *rows) const;
     bool readById(qint64 id, Row *row) const;
     bool seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const;
@@ -187,19 +206,27 @@ private:
     QVariant normalise(int fieldIndex, const QVariant &value) const;
     QVariant linkValue() const;
     QSqlQuery &prepared(const QString &sql) const; // prepared once per open table
+    ReadStatement &reading(const QString &sql) const; // likewise, for the statements that read rows
+    void dropStatements();
     bool step(bool forward, Row *row);
     void dropAhead();
     void goToEnd(bool last);
     void moveOne(bool forward);
-    bool seekFirstWhere(QStringList conditions, const QVariantList &values);
+    ReadStatement &firstWhereStatement(QStringList conditions) const;
+    bool seekFirstWhere(ReadStatement &statement, const QVariantList &values);
+    quint32 filterShape() const; // no master, a master's row to follow, or none (no rows)
 
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
-    mutable QHash<quint32, QString> m_seekSql;
+    mutable QHash<quint32, ReadStatement *> m_seekReads; // the moves' statements, by shape
+    mutable QHash<quint32, ReadStatement *> m_findReads; // exact seeks, by key fields and filter
+    mutable ReadStatement *m_byIdRead = nullptr;
 
     QString m_alias;
     QString m_tableName;
     const TableDef *m_def = nullptr;
     std::shared_ptr<Database> m_db;
+    // After the connection: they go before it does.
+    mutable QHash<QString, std::shared_ptr<ReadStatement>> m_reads;
     QStringList m_order;          // canonical field names of the current order
     QPointer<Table> m_master;
     QString m_linkField;

@@ -1,11 +1,13 @@
 // Real programs side by side on one practice database.
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -304,4 +306,62 @@ TEST(StoreProcessesSqlite, ALockThatCouldNotBeReleasedIsReleasedByTheRetry)
     other->waitForFinished(20000);
     EXPECT_NO_THROW(donnees.edit());
     donnees.cancel();
+}
+
+// What follows a move of the register reads and writes during the move: a write of this program
+// is stored, and a read from a dialog open meanwhile, and every read after it, shows what another
+// program wrote in the meantime.
+TEST_P(StoreProcesses, FollowersOfAMoveWriteAndSeeAnotherProgramsChangeMadeDuringIt)
+{
+    Practice practice(GetParam());
+    Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    donnees.setIndexFieldNames(QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier"));
+    donnees.open();
+    for (const double number : {1, 2, 3})
+        addPatient(donnees, number);
+    donnees.first();
+    Table other(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    other.open();
+
+    QString seenInDialog, seenAfterDialog;
+    bool stored = false;
+    bool once = false;
+    QObject::connect(&donnees, &Table::afterScroll, &donnees, [&] {
+        if (std::exchange(once, true))
+            return;
+        ASSERT_TRUE(other.locate(kNo, 3)); // read during the move
+        auto writer = startWorker(practice, {QStringLiteral("sql"),
+                                             QStringLiteral("UPDATE \"donnees\" SET \"Profession\" = 'AILLEURS' "
+                                                            "WHERE \"N°Dossier\" = 3")});
+        ASSERT_EQ(readLine(*writer), QStringLiteral("DONE"));
+        writer->waitForFinished();
+        // A dialog's own loop: what it reads shows the other program's change.
+        QEventLoop dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            other.refresh();
+            seenInDialog = other.asString(QStringLiteral("Profession"));
+            dialog.quit();
+        });
+        dialog.exec();
+        other.refresh();
+        seenAfterDialog = other.asString(QStringLiteral("Profession"));
+        // This program writes another row.
+        ASSERT_TRUE(other.locate(kNo, 1));
+        other.edit();
+        other.setAsString(QStringLiteral("Profession"), QStringLiteral("ICI"));
+        other.post();
+        stored = true;
+    });
+    donnees.refreshAndStep(true);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(seenInDialog, QStringLiteral("AILLEURS"));
+    EXPECT_EQ(seenAfterDialog, QStringLiteral("AILLEURS"));
+    EXPECT_EQ(donnees.asString(kNo), QStringLiteral("2"));
+
+    // Another program sees this one's write at once.
+    auto reader = startWorker(practice, {QStringLiteral("edit"), QStringLiteral("1")});
+    EXPECT_EQ(readLine(*reader), QStringLiteral("OK"));
+    reader->waitForFinished();
+    donnees.first();
+    EXPECT_EQ(donnees.asString(QStringLiteral("Profession")), QStringLiteral("ICI"));
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QResizeEvent>
+#include <utility>
 
 PanelStatusBar::PanelStatusBar(const QList<int> &widths, QWidget *parent) : QStatusBar(parent), m_widths(widths)
 {
@@ -38,9 +39,24 @@ void PanelStatusBar::setPanelText(int index, const QString &text)
 {
     if (index < 0 || index >= m_panels.size())
         return;
+    if (text == m_texts[index])
+        return;
     m_texts[index] = text;
     m_panels[index]->setToolTip(text);
-    showText(index);
+    // A bar out of sight measures its texts when it is shown (the hand-over of the current patient
+    // reaches every window of the program at each move, most of them hidden).
+    if (isVisible())
+        showText(index);
+    else
+        m_unshown = true;
+}
+
+void PanelStatusBar::showEvent(QShowEvent *event)
+{
+    QStatusBar::showEvent(event);
+    if (std::exchange(m_unshown, false))
+        for (int i = 0; i < m_panels.size(); ++i)
+            showText(i);
 }
 
 void PanelStatusBar::showText(int index)
@@ -80,6 +96,7 @@ void PanelStatusBar::fitPanels()
     // The widths are known once the panels are laid out.
     if (bar)
         const_cast<QLayout *>(bar)->activate();
+    m_unshown = false;
     for (int i = 0; i < m_panels.size(); ++i)
         showText(i);
 }

@@ -21,6 +21,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void fitPanels();
@@ -30,4 +31,5 @@ private:
     QList<int> m_widths;
     QStringList m_texts;
     QList<bool> m_hiddenForWidth;
+    bool m_unshown = false; // texts set while the bar was out of sight, not yet on their panels
 };

@@ -192,12 +192,14 @@ void RegisterCommands::deleteFile()
 
 void RegisterCommands::previousFile()
 {
+    const store::ReadSpan span(*m_donnees); // the move and the hand-over read in one transaction
     movePrior();
     broadcast();
 }
 
 void RegisterCommands::nextFile()
 {
+    const store::ReadSpan span(*m_donnees);
     moveNext();
     broadcast();
 }
