@@ -169,6 +169,9 @@ void Consultation_OpenFromMainWindow(benchmark::State &state)
         const qint64 t1 = clock.nsecsElapsed();
         while (!w->isActiveWindow() || w->consul->document()->blockCount() < 200)
             QApplication::processEvents();
+        // The activation steps run queued after the activation, also when the memo showed the
+        // patient's lines before them.
+        QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
         const qint64 t2 = clock.nsecsElapsed();
         while (!watch.painted)
             QApplication::processEvents();
