@@ -561,33 +561,7 @@ void ClinicalFrame::showEvent(QShowEvent *event)
         m_placed = true;
         centreOn(this, parentWidget());
     }
-    if (!event->spontaneous())
-        showPatientRow();
     QMainWindow::showEvent(event);
-}
-
-void ClinicalFrame::showPatientRow()
-{
-    // Shown by an opener, before its first paint: the patient's row, when it exists, is what the
-    // window shows from the start. Nothing is created or asked here and errors are left to the
-    // activation steps that follow, which find or create the row again.
-    if (!m_own || !hasPatient() || m_activating || (m_own->isActive() && m_own->isEditing()))
-        return;
-    const bool opening = !m_own->isActive();
-    bool found = false;
-    try {
-        if (opening) {
-            const QSignalBlocker quiet(m_own);
-            m_own->open();
-        }
-        found = seekPatientRow(*m_own, patientContext.fileNumber);
-    } catch (const std::exception &) {
-    }
-    if (opening && !found && m_own->isActive()) {
-        // No row yet: the table opened here is closed again, unseen, on another patient's row.
-        const QSignalBlocker quiet(m_own);
-        m_own->close();
-    }
 }
 
 void ClinicalFrame::closeEvent(QCloseEvent *event)

@@ -166,8 +166,6 @@ protected:
 private:
     // The patient's row of the own table, found or created; a closed table is opened on it.
     void findOrCreateOwnRow();
-    // Before the window's first paint: the patient's row, when it exists, is shown.
-    void showPatientRow();
     void runActivation();
     void giveFocusBack();
 

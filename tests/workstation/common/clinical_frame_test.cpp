@@ -272,38 +272,6 @@ TEST_F(Frame, OpenedAgainTheWindowShowsNoOtherPatientsTextOnTheWayToItsPatientsR
     EXPECT_EQ(stored("CONSULT.DB", 1, "Consultation"), others);
 }
 
-TEST_F(Frame, OpenedOnAPatientWithARowTheWindowIsPaintedWithItsTextFromTheStart)
-{
-    const QString own = QStringLiteral("06/03/2026\r\nOdt 10/10");
-    setStored("CONSULT.DB", 1, "Consultation", QStringLiteral("autre patient"));
-    setStored("CONSULT.DB", 12, "Consultation", own);
-    FrameWindow w;
-    // What the memo held at each of its paints.
-    struct PaintLog : QObject {
-        QPlainTextEdit *memo = nullptr;
-        QStringList texts;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                texts << memo->toPlainText();
-            return false;
-        }
-    } log;
-    log.memo = w.memo;
-    w.memo->viewport()->installEventFilter(&log);
-    for (int opening = 0; opening < 2; ++opening) { // the first showing, then opened again
-        log.texts.clear();
-        w.setPatientContext({QStringLiteral("12"), QStringLiteral("MARTIN Paul")});
-        activateFromOther(w);
-        ASSERT_FALSE(log.texts.isEmpty());
-        EXPECT_EQ(log.texts.first(), platform::DbMemo::displayOf(own)) << log.texts.join(u'|').toStdString();
-        EXPECT_EQ(log.texts.filter(QStringLiteral("autre")), QStringList());
-        w.close();
-    }
-    EXPECT_EQ(questions(), 0);
-    EXPECT_EQ(stored("CONSULT.DB", 12, "Consultation"), own);
-}
-
 TEST(FrameLines, ALineCountsAsTodaysDateOnlyAsAWholeLineInAnyLetterCase)
 {
     struct Case {
