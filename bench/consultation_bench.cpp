@@ -113,19 +113,25 @@ void Store_SeekConsultation(benchmark::State &state)
 }
 
 // The click on "Consultation" in the main window, from the moment it is handled until the window
-// is active, its activation steps have run and its memo has been painted. The main window stands
-// on the next patient before each click and is active again, untimed.
+// is active, its activation steps have run and its memo has been painted holding the patient's
+// lines (the window's first paint may come before its activation steps, with the memo still
+// empty: that paint does not count). The main window stands on the next patient before each click
+// and is active again, untimed.
 class PaintWatch : public QObject {
 public:
+    explicit PaintWatch(const QPlainTextEdit *memo) : m_memo(memo) {}
     bool painted = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && m_memo->document()->blockCount() >= 200)
             painted = true;
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    const QPlainTextEdit *m_memo;
 };
 
 void Consultation_OpenFromMainWindow(benchmark::State &state)
@@ -141,7 +147,7 @@ void Consultation_OpenFromMainWindow(benchmark::State &state)
     k->activateWindow();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-    PaintWatch watch;
+    PaintWatch watch(w->consul);
     w->consul->viewport()->installEventFilter(&watch);
     int k2 = 0;
     // Where the time goes: the click's handler (hand-over and show), the window's activation and
@@ -163,6 +169,9 @@ void Consultation_OpenFromMainWindow(benchmark::State &state)
         const qint64 t1 = clock.nsecsElapsed();
         while (!w->isActiveWindow() || w->consul->document()->blockCount() < 200)
             QApplication::processEvents();
+        // The activation steps run queued after the activation, also when the memo showed the
+        // patient's lines before them.
+        QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
         const qint64 t2 = clock.nsecsElapsed();
         while (!watch.painted)
             QApplication::processEvents();

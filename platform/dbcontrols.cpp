@@ -715,10 +715,29 @@ void DbMemo::reload()
         QTextCursor after(document());
         after.setPosition(before.atEnd() ? after.document()->characterCount() - 1
                                          : qMin(before.position(), after.document()->characterCount() - 1));
+        if (before.atEnd())
+            standAPageAboveTheEnd();
         setTextCursor(after);
     }
     if (appended)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void DbMemo::standAPageAboveTheEnd()
+{
+    // A new text starts at its top. Bringing a caret at its end into view from there lays out
+    // every line of the first pages to place the end; from a page above the end, only the lines
+    // that come into view are laid out, and the view ends where it did. The move itself paints
+    // nothing: the caret's move repaints the memo.
+    QScrollBar *bar = verticalScrollBar();
+    const int top = bar->maximum() - bar->pageStep();
+    if (top <= bar->value())
+        return;
+    QWidget *port = viewport();
+    const bool updates = port->updatesEnabled();
+    port->setUpdatesEnabled(false);
+    bar->setValue(top);
+    port->setUpdatesEnabled(updates);
 }
 
 void DbMemo::onContentsChange(int position, int removed, int added)

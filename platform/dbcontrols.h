@@ -184,6 +184,8 @@ protected:
 private:
     void onContentsChange(int position, int removed, int added);
     void queueReload();
+    // Before the caret goes to the end of a text just set: the view stands a page above its end.
+    void standAPageAboveTheEnd();
     QString documentText() const;
 
     store::Table *m_table;

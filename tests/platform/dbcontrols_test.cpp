@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QProcess>
 #include <QTest>
@@ -398,6 +399,52 @@ TEST_F(Register, AMemoWhoseWindowIsInactiveWhenItsRowChangesKeepsTheCaretForTheN
     ASSERT_EQ(QApplication::focusWidget(), memo);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" ce jour"));
     EXPECT_EQ(donnees->asString(QStringLiteral("Adresse")), QStringLiteral("Vu\r\nnote ce jour"));
+}
+
+TEST_F(Register, AMemoBeingTypedInShowsTheEndOfALongTextFromElsewhereAsAPlainEditBroughtToItsEnd)
+{
+    auto *memo = add(new platform::DbMemo(donnees.get(), QStringLiteral("Adresse")));
+    auto *plain = add(new QPlainTextEdit);
+    for (QPlainTextEdit *e : {static_cast<QPlainTextEdit *>(memo), plain}) {
+        e->setFixedSize(330, 420);
+        e->setFont(QFont(QStringLiteral("Arial"), 10));
+        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        e->setCursorWidth(0); // the caret blinks in the memo only
+    }
+    show();
+    memo->setFocus();
+    QString wrapped, mixed, shortText;
+    for (int i = 0; i < 200; ++i) {
+        wrapped += QStringLiteral("Ligne %1 : Odt 8/10 P2, OGche 10/10 P2, LAF RAS, FO RAS\r\n").arg(i);
+        mixed += i % 3 ? QStringLiteral("RAS\r\n")
+                       : QStringLiteral("Une ligne plus longue que le mémo, coupée sur deux ou trois lignes à l'écran %1\r\n").arg(i);
+    }
+    for (int i = 0; i < 5; ++i)
+        shortText += QStringLiteral("%1/03/2026\r\n").arg(i + 10);
+    const QString texts[] = {wrapped, mixed, wrapped + QStringLiteral("suite sans fin de ligne"), shortText};
+    Table elsewhere(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    elsewhere.setIndexFieldNames(kOrder);
+    elsewhere.open();
+    ASSERT_TRUE(elsewhere.locate(kNo, donnees->asFloat(kNo)));
+    for (const QString &text : texts) {
+        // Another program writes the text; the memo, empty and typed in, shows it on the refresh.
+        for (const QString &value : {QString(), text}) {
+            elsewhere.edit();
+            elsewhere.setAsString(QStringLiteral("Adresse"), value);
+            elsewhere.post();
+            donnees->refresh();
+        }
+        plain->setPlainText(QString());
+        plain->setPlainText(platform::DbMemo::displayOf(text));
+        plain->moveCursor(QTextCursor::End);
+        QApplication::processEvents();
+        EXPECT_TRUE(memo->textCursor().atEnd());
+        EXPECT_EQ(memo->viewport()->grab().toImage(), plain->viewport()->grab().toImage())
+            << "the memo shows the lines a plain edit shows at its end: " << text.left(20).toStdString();
+        EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect()));
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" vu"));
+    EXPECT_EQ(donnees->asString(QStringLiteral("Adresse")), shortText + QStringLiteral(" vu"));
 }
 
 TEST_F(Register, AReadOnlyMemoOnADetailFollowsTheMaster)

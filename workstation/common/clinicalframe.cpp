@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QWindow>
 
@@ -362,7 +363,7 @@ bool ClinicalFrame::bindPatientRow()
         }
         return false;
     }
-    FindOrCreatePatientRow(*m_own, patientContext);
+    findOrCreateOwnRow();
     return true;
 }
 
@@ -371,8 +372,36 @@ bool ClinicalFrame::ensurePatientRow()
     if (!hasPatient() || !m_own)
         return false;
     if (!m_own->isActive() || m_own->isEmpty() || m_own->asString(kNo) != patientContext.fileNumber)
-        FindOrCreatePatientRow(*m_own, patientContext);
+        findOrCreateOwnRow();
     return true;
+}
+
+void ClinicalFrame::findOrCreateOwnRow()
+{
+    if (m_own->isActive()) {
+        FindOrCreatePatientRow(*m_own, patientContext);
+        return;
+    }
+    // Opening stands on the table's first row, another patient's: the controls on the table hear
+    // of the patient's row only, and never lay out another patient's text on the way. When no move
+    // follows the opening, they are told of the row it stands on, as the opening tells them.
+    {
+        const QSignalBlocker quiet(m_own);
+        m_own->open();
+    }
+    bool told = false;
+    const QMetaObject::Connection heard = connect(m_own, &store::Table::afterScroll, this, [&told] { told = true; });
+    try {
+        FindOrCreatePatientRow(*m_own, patientContext);
+    } catch (...) {
+        disconnect(heard);
+        if (!told && m_own->isActive())
+            m_own->refresh();
+        throw;
+    }
+    disconnect(heard);
+    if (!told)
+        m_own->refresh();
 }
 
 void ClinicalFrame::offerTodayDate()

@@ -164,6 +164,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The patient's row of the own table, found or created; a closed table is opened on it.
+    void findOrCreateOwnRow();
     void runActivation();
     void giveFocusBack();
 

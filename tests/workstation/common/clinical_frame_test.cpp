@@ -233,6 +233,45 @@ TEST_F(Frame, TheRealQuestionAnsweredNoIsNotAskedAgainWhenItGivesTheActivationBa
     platform::Dialogs::install(&m_dialogs);
 }
 
+TEST_F(Frame, OpenedAgainTheWindowShowsNoOtherPatientsTextOnTheWayToItsPatientsRow)
+{
+    // The table's first row is another patient's.
+    const QString others = QStringLiteral("06/03/2026\r\nautre patient");
+    const QString own = QStringLiteral("06/03/2026\r\nOdt 10/10");
+    setStored("CONSULT.DB", 1, "Consultation", others);
+    setStored("CONSULT.DB", 12, "Consultation", own);
+    FrameWindow w;
+    QStringList shown;
+    QObject::connect(w.memo, &QPlainTextEdit::textChanged, [&] { shown << w.memo->toPlainText(); });
+    struct Opening {
+        const char *number;
+        QString text; // what the memo ends on
+        bool asks;    // a new row has no date: the question comes, answered "No"
+    };
+    const Opening openings[] = {{"12", platform::DbMemo::displayOf(own), false}, {"13", QString(), true}};
+    for (const Opening &o : openings) {
+        w.close(); // the table is closed; the next activation opens it
+        ASSERT_FALSE(w.own->isActive());
+        shown.clear();
+        if (o.asks)
+            m_dialogs.answer(mrNo);
+        w.setPatientContext({QString::fromUtf8(o.number), QStringLiteral("MARTIN Paul")});
+        activateFromOther(w);
+        EXPECT_EQ(w.own->asString(kNo), QString::fromUtf8(o.number));
+        EXPECT_EQ(w.memo->toPlainText(), o.text);
+        EXPECT_EQ(w.memo->storedText(), w.own->asString(QStringLiteral("Consultation")));
+        EXPECT_FALSE(shown.join(u'|').contains(QStringLiteral("autre patient"))) << shown.join(u'|').toStdString();
+    }
+    EXPECT_EQ(questions(), 1);
+
+    // Typed text goes to the patient's row, created by the activation.
+    w.memo->setFocus();
+    QTest::keyClicks(w.memo, QStringLiteral("Vu"));
+    w.close();
+    EXPECT_EQ(stored("CONSULT.DB", 13, "Consultation"), QStringLiteral("Vu"));
+    EXPECT_EQ(stored("CONSULT.DB", 1, "Consultation"), others);
+}
+
 TEST(FrameLines, ALineCountsAsTodaysDateOnlyAsAWholeLineInAnyLetterCase)
 {
     struct Case {
