@@ -19,11 +19,6 @@
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using platform::DbEdit;
 using platform::EditMask;
 using store::Table;

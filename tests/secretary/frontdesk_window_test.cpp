@@ -46,11 +46,6 @@ using platform::mrOk;
 using platform::mrYes;
 using store::Table;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");

@@ -17,11 +17,6 @@
 #include "shared/rechercher.h"
 #include "support/testsupport.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");

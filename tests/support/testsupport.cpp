@@ -43,6 +43,11 @@
 #include "platform/printing/printer.h"
 #include "platform/store/sortkey.h"
 
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace testing_kavio {
 
 namespace {

@@ -21,6 +21,9 @@
 class QAbstractButton;
 class QAction;
 
+// GoogleTest shows a QString in a failure message as its text in quotes.
+void PrintTo(const QString &s, std::ostream *os);
+
 namespace testing_kavio {
 
 // The engines a store test runs on.

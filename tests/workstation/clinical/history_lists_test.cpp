@@ -32,11 +32,6 @@
 
 using store::Table;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");

@@ -32,11 +32,6 @@ using platform::mrYes;
 using store::Table;
 using testing_kavio::DbEngine;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");

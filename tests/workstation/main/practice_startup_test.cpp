@@ -26,11 +26,6 @@
 #include "workstation/main/kavio.h"
 #include "workstation/main/practice_startup.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 class PracticeStartup : public ::testing::Test {

@@ -23,11 +23,6 @@ using kavio::PatientContext;
 using kavio::RegisterCommands;
 using store::Table;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");

@@ -8,11 +8,6 @@
 using kavio::PatientContext;
 using kavio::PatientIdentity;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 // Keeps what it is handed, in one log shared by all receivers.

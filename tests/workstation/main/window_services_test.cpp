@@ -43,11 +43,6 @@
 using kavio::BrowseCommand;
 using platform::LaunchRecord;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 class Host : public kavio::RegisterHost {

@@ -12,13 +12,9 @@
 #include "workstation/messaging/hprim.h"
 #include "workstation/messaging/hprim_mail.h"
 #include "workstation/common/patient_documents.h"
+#include "support/testsupport.h"
 
 using namespace kavio;
-
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

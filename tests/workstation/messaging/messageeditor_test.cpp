@@ -33,11 +33,6 @@
 
 using testing_kavio::SmtpTestServer;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString kPetit = QStringLiteral("b.petit@confrere.example");

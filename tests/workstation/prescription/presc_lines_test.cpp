@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "workstation/prescription/presc_lines.h"
+#include "support/testsupport.h"
 
 using namespace kavio::presc;
-
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 struct LineCase {

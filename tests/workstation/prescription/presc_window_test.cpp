@@ -41,11 +41,6 @@ using platform::mrNo;
 using platform::mrYes;
 using store::Table;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");

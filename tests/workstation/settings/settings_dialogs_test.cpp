@@ -35,11 +35,6 @@
 
 using namespace workstation;
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 class SettingsDialogs : public SettingsFixture {
