@@ -346,6 +346,16 @@ bool keyMayChangeText(const QKeyEvent *event, bool multiLine)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+// Page Up and Page Down, alone or from the keypad: keys a one-line edit neither uses nor claims
+// before the window's shortcuts, while the windows move through their files with them. Qt's
+// line edit tries each of its standard key bindings on them (a list built anew for every
+// binding), which costs more than the move itself would on a quick machine.
+bool isPageKey(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)
+           && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 // Runs a control's entering of edit mode before a change: true when the change may be applied.
 // Otherwise the control shows the field again (reload) and the change is dropped.
 bool prepareControlChange(store::Table *table, const QString &field, QWidget *control, bool *writing,
@@ -575,8 +585,19 @@ bool DbEdit::prepareChange()
     return prepareControlChange(m_table, m_field, this, &m_writing, [this] { reload(); });
 }
 
+bool DbEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isPageKey(static_cast<QKeyEvent *>(event)))
+        return QWidget::event(event); // not claimed: the window's shortcuts and key handling get it
+    return QLineEdit::event(event);
+}
+
 void DbEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (isPageKey(event) && !completer()) {
+        event->ignore(); // passed on to the window, as the line edit would
+        return;
+    }
     if (event->key() == Qt::Key_Escape && m_pending) {
         // Abandons what was typed: the edit shows the row's value again.
         reload();
@@ -693,8 +714,11 @@ void DbMemo::reload()
     m_reloadQueued = false;
     const QString value = m_table->isActive() ? m_table->asString(m_field) : QString();
     const qint64 row = m_table->isActive() ? m_table->rowId() : 0;
-    if (value == m_stored && documentText() == displayOf(value)) {
+    // A memo whose field did not change needs no copy of its document to compare while nothing
+    // but a load changed the document (most memos a move reaches show the same text again).
+    if (value == m_stored && (m_shownIsStored || documentText() == displayOf(value))) {
         m_storedRow = row;
+        m_shownIsStored = true;
         return;
     }
     // Lines written at the end of the same row by a command (a composition, a print's note) are
@@ -711,6 +735,7 @@ void DbMemo::reload()
     m_stored = value;
     setPlainText(displayOf(value));
     m_loading = false;
+    m_shownIsStored = true;
     if (typing) {
         QTextCursor after(document());
         after.setPosition(before.atEnd() ? after.document()->characterCount() - 1
@@ -744,6 +769,7 @@ void DbMemo::onContentsChange(int position, int removed, int added)
 {
     if (m_loading)
         return;
+    m_shownIsStored = false;
     if (m_reloadQueued)
         return; // the field's text comes back at once
     if (!m_insertsWhenEmpty && m_table->isActive() && m_table->isEmpty()) {

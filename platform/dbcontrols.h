@@ -121,6 +121,7 @@ public:
     bool insertsWhenEmpty() const { return m_insertsWhenEmpty; }
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -192,6 +193,7 @@ private:
     QString m_field;
     QString m_stored;
     qint64 m_storedRow = -1; // the row m_stored was read from
+    bool m_shownIsStored = false; // the document was loaded from m_stored and not changed since
     bool m_loading = false;
     bool m_writing = false;
     bool m_insertsWhenEmpty = true;

@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
@@ -278,6 +279,69 @@ TEST_F(Register, FollowsMovesAndFieldChanges)
     EXPECT_EQ(compound->text(), QStringLiteral("X Y"));
     donnees->cancel();
     EXPECT_EQ(compound->text(), QStringLiteral("MARTIN Paul"));
+}
+
+// The windows move through their files with Page Up and Page Down pressed in their edits: a
+// data-aware edit lets them through exactly as a plain line edit does (not claimed before the
+// window's shortcuts, passed on to the window, its text and caret untouched).
+TEST_F(Register, PageKeysReachTheWindowThroughADataAwareEditAsThroughAPlainOne)
+{
+    auto *dataAware = add(new DbEdit(donnees.get(), QStringLiteral("Nom")));
+    auto *plain = add(new QLineEdit(QStringLiteral("DURAND")));
+    int shortcuts = 0;
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_PageDown), window.get());
+    QObject::connect(shortcut, &QShortcut::activated, [&shortcuts] { ++shortcuts; });
+    struct WindowKeys : QObject {
+        int presses = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            presses += e->type() == QEvent::KeyPress;
+            return false;
+        }
+    } windowKeys;
+    window->installEventFilter(&windowKeys);
+    show();
+
+    struct Outcome {
+        bool overrideAccepted, pressAccepted;
+        int windowPresses, shortcuts;
+        QString text;
+        int caret;
+        bool selection;
+        bool operator==(const Outcome &) const = default;
+    };
+    auto press = [&](QLineEdit *edit, int key, Qt::KeyboardModifiers modifiers) {
+        edit->setFocus();
+        edit->setCursorPosition(2);
+        windowKeys.presses = 0;
+        shortcuts = 0;
+        QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+        override.ignore();
+        QApplication::sendEvent(edit, &override);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(edit, &event);
+        const bool pressAccepted = event.isAccepted();
+        QTest::keyClick(edit, Qt::Key(key), modifiers); // through the shortcut map, as typed
+        return Outcome{override.isAccepted(), pressAccepted, windowKeys.presses, shortcuts,
+                       edit->text(),          edit->cursorPosition(), edit->hasSelectedText()};
+    };
+    for (const auto &[key, modifiers] : std::initializer_list<std::pair<int, Qt::KeyboardModifiers>>{
+             {Qt::Key_PageDown, Qt::NoModifier},
+             {Qt::Key_PageUp, Qt::NoModifier},
+             {Qt::Key_PageDown, Qt::KeypadModifier},
+             {Qt::Key_PageUp, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        plain->setText(dataAware->text());
+        const Outcome viaPlain = press(plain, key, modifiers);
+        const Outcome viaDataAware = press(dataAware, key, modifiers);
+        EXPECT_TRUE(viaDataAware == viaPlain);
+        EXPECT_FALSE(viaDataAware.overrideAccepted);
+        EXPECT_EQ(viaDataAware.text, QStringLiteral("DURAND"));
+        EXPECT_EQ(viaDataAware.caret, 2);
+    }
+    EXPECT_EQ(donnees->state(), Table::State::Browse);
+    EXPECT_GT(press(dataAware, Qt::Key_PageDown, Qt::NoModifier).shortcuts, 0);
+    EXPECT_GT(press(dataAware, Qt::Key_PageUp, Qt::NoModifier).windowPresses, 0);
 }
 
 TEST_F(Register, TypingInARowHeldByAnotherProgramShowsTheLockError)

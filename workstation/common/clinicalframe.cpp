@@ -346,7 +346,7 @@ void ClinicalFrame::updatePatientCommands()
         else if (auto *w = qobject_cast<QWidget *>(c.data()))
             w->setEnabled(on);
     }
-    if (m_memo)
+    if (m_memo && m_memo->isReadOnly() == on)
         m_memo->setReadOnly(!on);
 }
 

@@ -42,9 +42,9 @@ void PanelStatusBar::setPanelText(int index, const QString &text)
     if (text == m_texts[index])
         return;
     m_texts[index] = text;
-    m_panels[index]->setToolTip(text);
-    // A bar out of sight measures its texts when it is shown (the hand-over of the current patient
-    // reaches every window of the program at each move, most of them hidden).
+    // A bar out of sight measures its texts, and gives them to their hints, when it is shown (the
+    // hand-over of the current patient reaches every window of the program at each move, most of
+    // them hidden).
     if (isVisible())
         showText(index);
     else
@@ -64,6 +64,7 @@ void PanelStatusBar::showText(int index)
     QLabel *label = m_panels[index];
     const int room = label->contentsRect().width() - 2 * label->margin() - 2;
     const QString &text = m_texts[index];
+    label->setToolTip(text);
     label->setText(room > 0 && label->fontMetrics().horizontalAdvance(text) > room
                        ? label->fontMetrics().elidedText(text, Qt::ElideMiddle, room)
                        : text);

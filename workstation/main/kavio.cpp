@@ -325,6 +325,8 @@ void TKavio::buildIdentityPanel()
     EditNomPrnom->setReadOnly(true);
     EditNomPrnom->setFocusPolicy(Qt::NoFocus);
     EditNomPrnom->hide();
+    // Never shown: the box keeps the compound name without laying it out at every move.
+    EditNomPrnom->setEchoMode(QLineEdit::NoEcho);
 
     // Control events.
     connect(EditNDossier, &QLineEdit::textChanged, this,

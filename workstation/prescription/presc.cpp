@@ -211,6 +211,8 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
     Edit1 = new QLineEdit(central);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->hide();
+    // Never shown: the box keeps the patient's name without laying it out at every move.
+    Edit1->setEchoMode(QLineEdit::NoEcho);
 
     StatusBar1 = new PanelStatusBar({200, 70, 50}, this);
     setStatusBar(StatusBar1);
