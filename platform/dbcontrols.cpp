@@ -321,6 +321,12 @@ void tellChangedElsewhere(QWidget *parent)
     Dialogs::current().messageDlg(changedElsewhereMessage(), MsgType::Information, {mrOk}, mrOk, parent);
 }
 
+void hideTextBox(QLineEdit *box)
+{
+    box->hide();
+    box->setEchoMode(QLineEdit::NoEcho);
+}
+
 namespace {
 
 // True for a key press that a text control turns into a change of its text (a character, a

@@ -92,6 +92,10 @@ bool editAsShown(store::Table *table, const QString &field);
 QString changedElsewhereMessage();
 void tellChangedElsewhere(QWidget *parent);
 
+// A box a window keeps out of sight for the text it holds (a name or a number handed from window
+// to window): hidden, and its text kept without being laid out, as it is never painted.
+void hideTextBox(QLineEdit *box);
+
 // A data-aware edit on one field of the current row.
 class DbEdit : public QLineEdit {
     Q_OBJECT

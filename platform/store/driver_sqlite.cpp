@@ -95,7 +95,7 @@ public:
             throw EngineError(msg::engine(QStringLiteral("Parameter count mismatch")));
         }
         for (int i = 0; i < marks; ++i) {
-            if (bind(i + 1, m_binds[i]) != SQLITE_OK) {
+            if (bind(i + 1, m_binds.at(i)) != SQLITE_OK) { // at(): the list stays shared, not copied
                 const QString error = errorText("Unable to bind parameters");
                 sqlite3_reset(m_statement);
                 throw EngineError(msg::engine(error));

@@ -147,7 +147,7 @@ Tconsultation::Tconsultation(QWidget *parent)
     for (QLineEdit *hidden : {static_cast<QLineEdit *>(EditNDossier), static_cast<QLineEdit *>(dossier),
                               static_cast<QLineEdit *>(Nomprenom), Age}) {
         hidden->setReadOnly(true);
-        hidden->hide();
+        platform::hideTextBox(hidden);
     }
 
     buildLists(client);

@@ -324,9 +324,7 @@ void TKavio::buildIdentityPanel()
     EditNomPrnom->setObjectName(QStringLiteral("EditNomPrnom"));
     EditNomPrnom->setReadOnly(true);
     EditNomPrnom->setFocusPolicy(Qt::NoFocus);
-    EditNomPrnom->hide();
-    // Never shown: the box keeps the compound name without laying it out at every move.
-    EditNomPrnom->setEchoMode(QLineEdit::NoEcho);
+    platform::hideTextBox(EditNomPrnom);
 
     // Control events.
     connect(EditNDossier, &QLineEdit::textChanged, this,

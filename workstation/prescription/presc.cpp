@@ -21,6 +21,7 @@
 #include "workstation/common/forms.h"
 #include "workstation/messaging/messageeditor.h"
 #include "platform/clipboard.h"
+#include "platform/dbcontrols.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
@@ -210,9 +211,7 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
 
     Edit1 = new QLineEdit(central);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->hide();
-    // Never shown: the box keeps the patient's name without laying it out at every move.
-    Edit1->setEchoMode(QLineEdit::NoEcho);
+    platform::hideTextBox(Edit1);
 
     StatusBar1 = new PanelStatusBar({200, 70, 50}, this);
     setStatusBar(StatusBar1);
