@@ -561,22 +561,7 @@ void ClinicalFrame::showEvent(QShowEvent *event)
         m_placed = true;
         centreOn(this, parentWidget());
     }
-    if (!event->spontaneous())
-        platform::guarded([this] { leaveOtherPatientsRow(); }, this);
     QMainWindow::showEvent(event);
-}
-
-void ClinicalFrame::leaveOtherPatientsRow()
-{
-    // The window is painted before its activation steps find the patient's row. Its table, as
-    // opened when the program started, stands on the first row, another patient's: it is closed
-    // first, so that no paint shows another patient's text; the activation opens it again on the
-    // patient's row, as after any closing of the window.
-    if (!m_own || !m_own->isActive() || m_own->isEditing() || m_activating || m_own->isEmpty())
-        return;
-    if (hasPatient() && m_own->asString(kNo) == patientContext.fileNumber)
-        return;
-    m_own->close();
 }
 
 void ClinicalFrame::closeEvent(QCloseEvent *event)

@@ -166,8 +166,6 @@ protected:
 private:
     // The patient's row of the own table, found or created; a closed table is opened on it.
     void findOrCreateOwnRow();
-    // Shown by an opener: a table standing on another patient's row is closed before the first paint.
-    void leaveOtherPatientsRow();
     void runActivation();
     void giveFocusBack();
 

@@ -267,42 +267,6 @@ TEST_F(Frame, OpenedAgainTheWindowShowsNoOtherPatientsTextOnTheWayToItsPatientsR
     EXPECT_EQ(stored("CONSULT.DB", 1, "Consultation"), others);
 }
 
-TEST_F(Frame, ShownForTheFirstTimeTheWindowPaintsNoOtherPatientsText)
-{
-    // The table, opened with the window, stands on its first row: another patient's.
-    const QString own = QStringLiteral("06/03/2026\r\nOdt 10/10");
-    setStored("CONSULT.DB", 1, "Consultation", QStringLiteral("06/03/2026\r\nautre patient"));
-    setStored("CONSULT.DB", 12, "Consultation", own);
-    FrameWindow w;
-    ASSERT_TRUE(w.own->isActive());
-    struct PaintLog : QObject {
-        QPlainTextEdit *memo = nullptr;
-        QStringList texts;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                texts << memo->toPlainText();
-            return false;
-        }
-    } log;
-    log.memo = w.memo;
-    w.memo->viewport()->installEventFilter(&log);
-    w.setPatientContext({QStringLiteral("12"), QStringLiteral("MARTIN Paul")});
-    activateFromOther(w);
-    ASSERT_FALSE(log.texts.isEmpty());
-    EXPECT_EQ(log.texts.filter(QStringLiteral("autre")), QStringList()) << log.texts.join(u'|').toStdString();
-    EXPECT_EQ(w.memo->toPlainText(), platform::DbMemo::displayOf(own));
-    EXPECT_TRUE(w.memo->hasFocus());
-    EXPECT_TRUE(w.memo->textCursor().atEnd()) << "the next keys go after the last line";
-    EXPECT_EQ(questions(), 0);
-    // Shown again on the same patient without closing: the table stays on the patient's row.
-    w.hide();
-    w.show();
-    EXPECT_TRUE(w.own->isActive());
-    EXPECT_EQ(w.own->asString(kNo), QStringLiteral("12"));
-    EXPECT_EQ(stored("CONSULT.DB", 1, "Consultation"), QStringLiteral("06/03/2026\r\nautre patient"));
-}
-
 TEST(FrameLines, ALineCountsAsTodaysDateOnlyAsAWholeLineInAnyLetterCase)
 {
     struct Case {
