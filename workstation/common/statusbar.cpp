@@ -18,6 +18,11 @@ PanelStatusBar::PanelStatusBar(const QList<int> &widths, QWidget *parent) : QSta
         label->setTextFormat(Qt::PlainText);
         label->setFont(small);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // As high empty as with a text: the texts come when the bar is shown, and a window growing
+        // just after it is shown can be moved away by the window manager placing it.
+        label->setText(QStringLiteral(" "));
+        label->setMinimumHeight(label->sizeHint().height());
+        label->clear();
         const bool last = i == widths.size() - 1;
         if (last)
             label->setMinimumWidth(widths[i]);

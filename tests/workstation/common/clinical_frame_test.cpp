@@ -2,6 +2,7 @@
 // each activation from another window, the date question, the commit on close, help, sound and
 // launches; the memo's lines and the archive append in one transaction; the archive viewer.
 #include <QApplication>
+#include <QLayout>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -265,6 +266,35 @@ TEST_F(Frame, OpenedAgainTheWindowShowsNoOtherPatientsTextOnTheWayToItsPatientsR
     w.close();
     EXPECT_EQ(stored("CONSULT.DB", 13, "Consultation"), QStringLiteral("Vu"));
     EXPECT_EQ(stored("CONSULT.DB", 1, "Consultation"), others);
+}
+
+// A window that grows just after it is shown races with the window manager placing it (seen:
+// the consultation thrown to the screen's corner): shown with its patient, the window keeps the
+// size it was shown with.
+TEST_F(Frame, AWindowShownForTheFirstTimeKeepsTheSizeItWasShownWith)
+{
+    FrameWindow w;
+    // Sized by its contents, as the clinical windows are.
+    w.memo->setFixedSize(400, 250);
+    w.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    QSize shownWith;
+    struct ShowSize : QObject {
+        QSize *size = nullptr;
+        bool eventFilter(QObject *o, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                *size = static_cast<QWidget *>(o)->size();
+            return false;
+        }
+    } watch;
+    watch.size = &shownWith;
+    w.installEventFilter(&watch);
+    w.setPatientContext({QStringLiteral("12"), QStringLiteral("MARTIN Paul")});
+    w.setAge(QStringLiteral("66"));
+    activateFromOther(w);
+    ASSERT_TRUE(shownWith.isValid());
+    EXPECT_EQ(w.size(), shownWith);
+    EXPECT_EQ(w.StatusBar1->panelText(0), QStringLiteral("Nom: MARTIN Paul"));
 }
 
 TEST(FrameLines, ALineCountsAsTodaysDateOnlyAsAWholeLineInAnyLetterCase)
