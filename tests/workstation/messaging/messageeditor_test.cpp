@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
+#include "platform/helperprogram.h"
 #include "platform/smtp.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
@@ -99,6 +100,7 @@ protected:
         platform::SettingsKey::setFolder(m_dir.filePath(QStringLiteral("keys")));
         platform::setClock(QDateTime(QDate(2027, 3, 5), QTime(10, 0)));
         platform::setInternetConnectedForTests(true);
+        platform::setHelperFolder(QStringLiteral(KAVIO_BUILD_PROGRAM_FOLDER));
         ASSERT_TRUE(platform::writeTextFile(programDir + QStringLiteral("/hprim.ini"),
                                             platform::joinLines({"PETIT Bernard", "2 rue Y", "Rétine", kPetit,
                                                                  "Abel Marc", "1 rue X", "Cornée", "abel@x.example"})));
@@ -113,6 +115,8 @@ protected:
         platform::setInternetConnectedForTests(std::nullopt);
         platform::setExtraCaFile(QString());
         platform::setConnectPortForTests(0, 0);
+        platform::setHelperFolder(QString());
+        platform::HelperRun::setTimeLimitMs(0);
     }
 
     static kavio::MessagingValues messaging(const QString &port, const QString &server = QStringLiteral("127.0.0.1"))
