@@ -12,7 +12,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 STANDIN="$BIN/../tests/apicrypt_standin_folder.so"
 [ -f "$STANDIN" ] || fail "the encipher stand-in is not built: $STANDIN"
 mkdir -p "$WORK/program/clefs"
-cp "$BIN/kavio_2000" "$WORK/program/"
+cp "$BIN/kavio_2000" "$BIN/kavio_apicrypt" "$WORK/program/"
 cp "$STANDIN" "$WORK/program/dllapi.so"
 # The address book: one correspondent.
 printf 'Dr Vue\r\n3 rue du Port\r\nOphtalmologie\r\ndr.vue@example.org\r\n' >"$WORK/program/hprim.ini"
