@@ -9,12 +9,7 @@
 #   hprim_encipher_crash_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 
-STANDIN="$BIN/../tests/apicrypt_abort.so"
-[ -f "$STANDIN" ] || fail "the aborting encipher stand-in is not built: $STANDIN"
-mkdir -p "$WORK/program/clefs"
-cp "$BIN/kavio_2000" "$BIN/kavio_apicrypt" "$WORK/program/"
-cp "$STANDIN" "$WORK/program/dllapi.so"
-printf 'Dr Vue\r\n3 rue du Port\r\nOphtalmologie\r\ndr.vue@example.org\r\n' >"$WORK/program/hprim.ini"
+hprim_program apicrypt_abort.so
 
 # The temporary folder of the program, with what earlier runs left there: the exchange folder of an
 # earlier version and that of a workstation no longer running (no process has the id pid_max) go;
@@ -29,22 +24,7 @@ done
 echo "autre" >"$WORK/ailleurs/cryptage.txt"
 ln -s "$WORK/ailleurs" "$TMPDIR/kavio-apicrypt-Lk4Ab5"
 
-mkdir -p "$WORK/mail" "$WORK/lettres"
-start_smtp_server
-
-mkdir -p "$XDG_CONFIG_HOME/kavio"
-chmod 700 "$XDG_CONFIG_HOME/kavio"
-SETTINGS="$XDG_CONFIG_HOME/kavio/Kavio 20xx.ini"
-cat >"$SETTINGS" <<EOF2
-[values]
-Email=cabinet@example.org
-Serveur=127.0.0.1
-Port=$PORT
-R%U00E9pertoire%20Doc=$WORK/lettres
-Cryptage=oui
-Apicrypt=dr.vue
-EOF2
-chmod 600 "$SETTINGS"
+messaging_settings Cryptage=oui Apicrypt=dr.vue
 
 add_timabak
 BIN=$WORK/program start kavio_2000
@@ -72,14 +52,20 @@ xdotool key alt+e
 answer "^Kavio 20" Return
 [ ! -e "$WORK/mail/message-1.eml" ] || fail "a message was sent after the library aborted"
 
+# "&Envoyer" from the editor; the message N at the server holds the prescription, or fails with WHY.
+send_prescription() {
+  take_focus "^HPRIM$"
+  xdotool key alt+e
+  gone "^HPRIM$"
+  WAIT_SECONDS=15 wait_for "message $1 at the server" test -e "$WORK/mail/message-$1.json"
+  grep -qF "Timabak 0,25%: 1 flacon" <(iconv -f WINDOWS-1252 -t UTF-8 "$WORK/mail/message-$1.eml") ||
+    fail "$2: $(cat "$WORK/mail/message-$1.eml")"
+}
+
 # The editor kept the report: "&Cryptage" unticked, "&Envoyer" sends it in the clear.
 take_focus "^HPRIM$"
 xdotool key alt+c
-xdotool key alt+e
-gone "^HPRIM$"
-WAIT_SECONDS=15 wait_for "the message at the server" test -e "$WORK/mail/message-1.json"
-grep -qF "Timabak 0,25%: 1 flacon" <(iconv -f WINDOWS-1252 -t UTF-8 "$WORK/mail/message-1.eml") ||
-  fail "the report sent is not the one the editor kept: $(cat "$WORK/mail/message-1.eml")"
+send_prescription 1 "the report sent is not the one the editor kept"
 
 # The prescription window kept its text: it is handed over again and goes out again.
 take_focus "^Prescription$"
@@ -89,12 +75,7 @@ take_focus "^HPRIM$"
 click_in "^HPRIM$" 434 66 double
 xdotool key alt+c # "Cryptage" is ticked again at each showing
 click_in "^HPRIM$" 430 512
-take_focus "^HPRIM$"
-xdotool key alt+e
-gone "^HPRIM$"
-WAIT_SECONDS=15 wait_for "the second message at the server" test -e "$WORK/mail/message-2.json"
-grep -qF "Timabak 0,25%: 1 flacon" <(iconv -f WINDOWS-1252 -t UTF-8 "$WORK/mail/message-2.eml") ||
-  fail "the prescription window lost its text: $(cat "$WORK/mail/message-2.eml")"
+send_prescription 2 "the prescription window lost its text"
 /usr/bin/python3 - "$WORK/mail/message-1.json" "$WORK/mail/message-2.json" <<'PY' || fail "a message did not go to the correspondent"
 import json, sys
 sys.exit(0 if all(json.load(open(p))["to"] == ["dr.vue@example.org"] for p in sys.argv[1:]) else 1)
