@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -201,7 +200,8 @@ void ApicryptExchange::callEnded(platform::HelperRun::End end, int exitCode, con
 
 int ApicryptExchange::removeLeftovers(const QString &folder)
 {
-    static const QRegularExpression name(QStringLiteral("^kavio-apicrypt-(?:([0-9]+)-)?[A-Za-z0-9]{6}$"));
+    static const QRegularExpression name(u'^' + QRegularExpression::escape(kFolderPrefix) +
+                                         QStringLiteral("(?:([0-9]+)-)?[A-Za-z0-9]{6}$"));
     int removed = 0;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
