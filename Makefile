@@ -3,9 +3,9 @@
 BUILD  ?= build
 JOBS   ?= $(shell nproc)
 PROGRAMS = $(BUILD)/bin
-# What `make run` needs: the five programs; their help pages, the click sound and their
-# alternative names come with them.
-PROGRAM_TARGETS = kavio_2000 calendrier Kavio_secretariat statistiques kavio_install
+# What `make run` needs: the five programs and kavio_apicrypt, the workstation's helper that calls
+# the encipher library; their help pages, the click sound and their alternative names come with them.
+PROGRAM_TARGETS = kavio_2000 kavio_apicrypt calendrier Kavio_secretariat statistiques kavio_install
 
 .PHONY: run test deps configure programs build clean
 

@@ -9,30 +9,8 @@
 source "$(dirname "$0")/smoke-lib.sh"
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-STANDIN="$BIN/../tests/apicrypt_standin_folder.so"
-[ -f "$STANDIN" ] || fail "the encipher stand-in is not built: $STANDIN"
-mkdir -p "$WORK/program/clefs"
-cp "$BIN/kavio_2000" "$WORK/program/"
-cp "$STANDIN" "$WORK/program/dllapi.so"
-# The address book: one correspondent.
-printf 'Dr Vue\r\n3 rue du Port\r\nOphtalmologie\r\ndr.vue@example.org\r\n' >"$WORK/program/hprim.ini"
-
-mkdir -p "$WORK/mail" "$WORK/lettres"
-start_smtp_server
-
-mkdir -p "$XDG_CONFIG_HOME/kavio"
-chmod 700 "$XDG_CONFIG_HOME/kavio"
-SETTINGS="$XDG_CONFIG_HOME/kavio/Kavio 20xx.ini"
-cat >"$SETTINGS" <<EOF
-[values]
-Email=cabinet@example.org
-Serveur=127.0.0.1
-Port=$PORT
-R%U00E9pertoire%20Doc=$WORK/lettres
-Cryptage=oui
-Apicrypt=dr.vue
-EOF
-chmod 600 "$SETTINGS"
+hprim_program apicrypt_standin_folder.so
+messaging_settings Cryptage=oui Apicrypt=dr.vue
 
 add_timabak
 BIN=$WORK/program start kavio_2000

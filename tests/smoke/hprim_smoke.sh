@@ -9,25 +9,10 @@ source "$(dirname "$0")/smoke-lib.sh"
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 # The address book and the default folders lie beside the program: a copy of it of our own.
-mkdir -p "$WORK/program"
-cp "$BIN/kavio_2000" "$WORK/program/"
+hprim_program
 
-# The loopback SMTP server (Debian's python3-aiosmtpd); its first line is its port.
-mkdir -p "$WORK/mail" "$WORK/lettres"
-start_smtp_server
-
-# The practice's messaging settings before the first start (no password yet: a first start).
-mkdir -p "$XDG_CONFIG_HOME/kavio"
-chmod 700 "$XDG_CONFIG_HOME/kavio"
-SETTINGS="$XDG_CONFIG_HOME/kavio/Kavio 20xx.ini"
-cat >"$SETTINGS" <<EOF
-[values]
-Email=cabinet@example.org
-Serveur=127.0.0.1
-Port=$PORT
-R%U00E9pertoire%20Doc=$WORK/lettres
-EOF
-chmod 600 "$SETTINGS"
+# The loopback SMTP server and the practice's messaging settings before the first start.
+messaging_settings
 
 add_timabak
 # The program from its copy; the new file is typed in and not validated before the prescription.

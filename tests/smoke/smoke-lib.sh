@@ -22,6 +22,7 @@
 # Outcomes:  sql DATABASE STATEMENT [PARAMETER...] (read only; "kavio" or "agenda"),
 #            settings_text KEY_NAME, wait_for DESCRIPTION COMMAND... (a condition with a deadline),
 #            fail MESSAGE, screenshot_if_asked; start_smtp_server (a loopback SMTP server, its port in PORT).
+# Messaging: hprim_program [STAND-IN], messaging_settings [LINE...].
 # On failure the screen (failure.png), each named window (window-ID-NAME.png), every program's
 # output and the work folder are kept and named on the standard error; SMOKE_SCREENSHOT, when
 # set, receives a copy of the screen.
@@ -260,6 +261,36 @@ start_smtp_server() {
   [[ "$PORT" =~ ^[0-9]+$ ]] || fail "the SMTP server gave no port: '$PORT'"
 }
 smtp_log() { echo "its output: $(cat "$WORK/smtp.log")"; }
+
+# A copy of kavio_2000 of the test's own in $WORK/program (the address book and the default
+# folders lie beside the program) with its helper kavio_apicrypt; given the file name of a stand-in
+# encipher library of the build's tests, also an address book of one correspondent (Dr Vue), the
+# stand-in as dllapi.so and the key folder clefs. Start it with  BIN=$WORK/program start kavio_2000.
+hprim_program() {
+  mkdir -p "$WORK/program"
+  cp "$BIN/kavio_2000" "$BIN/kavio_apicrypt" "$WORK/program/"
+  [ -n "${1:-}" ] || return 0
+  [ -f "$BIN/../tests/$1" ] || fail "the encipher stand-in is not built: $BIN/../tests/$1"
+  mkdir -p "$WORK/program/clefs"
+  cp "$BIN/../tests/$1" "$WORK/program/dllapi.so"
+  printf 'Dr Vue\r\n3 rue du Port\r\nOphtalmologie\r\ndr.vue@example.org\r\n' >"$WORK/program/hprim.ini"
+}
+# The loopback SMTP server (start_smtp_server) and the workstation's settings before its first
+# start (no password yet): the practice's e-mail cabinet@example.org, that server, the letters
+# folder $WORK/lettres, and the value lines given ("Cryptage=oui").
+messaging_settings() {
+  mkdir -p "$WORK/lettres"
+  start_smtp_server
+  mkdir -p "$XDG_CONFIG_HOME/kavio"
+  chmod 700 "$XDG_CONFIG_HOME/kavio"
+  local settings="$XDG_CONFIG_HOME/kavio/Kavio 20xx.ini"
+  {
+    printf '[values]\nEmail=cabinet@example.org\nServeur=127.0.0.1\nPort=%s\n' "$PORT"
+    printf 'R%%U00E9pertoire%%20Doc=%s\n' "$WORK/lettres"
+    [ "$#" -eq 0 ] || printf '%s\n' "$@"
+  } >"$settings"
+  chmod 600 "$settings"
+}
 
 # The rows of a query on a database of the practice ("kavio" or "agenda"), opened read only:
 # one row a line, its fields joined by "|" (NULL for a null). Parameters bind to the "?".

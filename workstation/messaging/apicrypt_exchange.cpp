@@ -1,28 +1,42 @@
 #include "workstation/messaging/apicrypt_exchange.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTimer>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <unistd.h>
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "platform/helperprogram.h"
 #include "platform/library.h"
 #include "platform/textfile.h"
 #include "workstation/common/settings.h"
 
 namespace {
 
-// The library's export: the plain file, the identifier, the program folder with its trailing
-// separator, three texts left null and 0. The result tells nothing the program uses.
-using EncipherFunction = int (*)(const char *, const char *, const char *, const char *, const char *, const char *,
-                                 int);
-
 const QString kInputName = QStringLiteral("cryptage.txt");
+// The exchange folders in the temporary folder: "kavio-apicrypt-<pid>-XXXXXX", the process that
+// made it in the name; earlier versions made "kavio-apicrypt-XXXXXX".
+const QString kFolderPrefix = QStringLiteral("kavio-apicrypt-");
+
+// Whether the process of that id runs (one of another user's counts as running).
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
 
 } // namespace
+
+const char *const ApicryptExchange::kHelper = "kavio_apicrypt";
 
 const char *const ApicryptExchange::kExport = "APICcrypter2";
 
@@ -36,6 +50,8 @@ ApicryptExchange::ApicryptExchange(QObject *parent) : QObject(parent)
     Timer2->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &ApicryptExchange::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &ApicryptExchange::Timer2Timer);
+    m_call = new platform::HelperRun(this);
+    connect(m_call, &platform::HelperRun::ended, this, &ApicryptExchange::callEnded);
 }
 
 ApicryptExchange::~ApicryptExchange()
@@ -60,13 +76,28 @@ QString ApicryptExchange::programOutputPath()
 
 bool ApicryptExchange::isRunning() const
 {
-    return Timer1->isActive() || Timer2->isActive();
+    return Timer1->isActive() || Timer2->isActive() || m_call->isRunning();
+}
+
+bool ApicryptExchange::isCalling() const
+{
+    return m_call->isRunning();
+}
+
+void ApicryptExchange::cancelCall()
+{
+    m_call->cancel();
 }
 
 void ApicryptExchange::reset()
 {
     Timer1->stop();
     Timer2->stop();
+    if (m_call->isRunning()) {
+        // Stopped without a word: whoever resets has moved on.
+        QSignalBlocker quiet(m_call);
+        m_call->cancel();
+    }
     m_folder.reset(); // removes the folder with whatever it holds
     if (m_called)
         QFile::remove(programOutputPath());
@@ -86,7 +117,9 @@ bool ApicryptExchange::start(const QStringList &lines)
 {
     reset();
     QFile::remove(programOutputPath()); // an earlier exchange's
-    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kavio-apicrypt-XXXXXX"));
+    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + kFolderPrefix +
+                                               QString::number(QCoreApplication::applicationPid()) +
+                                               QStringLiteral("-XXXXXX"));
     QFile file(inputPath());
     const QByteArray bytes = platform::encodeWindows1252(platform::joinLines(lines));
     if (!m_folder->isValid() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
@@ -117,19 +150,73 @@ void ApicryptExchange::Timer2Timer()
         abandon(QStringLiteral("Il n'y a pas d'utilisateur enregistré pour Apicrypt"));
         return;
     }
-    QString error;
-    auto encipher = reinterpret_cast<EncipherFunction>(platform::loadLibraryFunction(libraryPath(), kExport, &error));
-    if (!encipher) {
-        abandon(error);
-        return;
-    }
     Timer2->stop();
     m_called = true;
-    const QByteArray path = QFile::encodeName(input);
-    const QByteArray id = platform::encodeWindows1252(identifier);
-    const QByteArray programFolder = QFile::encodeName(platform::programFolder() + u'/');
-    encipher(path.constData(), id.constData(), programFolder.constData(), nullptr, nullptr, nullptr, 0);
-    Timer1->start();
+    // The helper checks and loads the library and makes the call; the texts go as the library
+    // takes them, each ended by a NUL.
+    QByteArray call;
+    for (const QByteArray &text : {QFile::encodeName(libraryPath()), QByteArray(kExport), QFile::encodeName(input),
+                                   platform::encodeWindows1252(identifier),
+                                   QFile::encodeName(platform::programFolder() + u'/')})
+        call += text + '\0';
+    m_call->start(QLatin1String(kHelper), call);
+}
+
+void ApicryptExchange::callEnded(platform::HelperRun::End end, int exitCode, const QByteArray &output)
+{
+    using End = platform::HelperRun::End;
+    if (!m_called)
+        return; // a call of an exchange that was reset meanwhile
+    const QString nothingSent = QStringLiteral(" : rien n'a été envoyé");
+    switch (end) {
+    case End::Finished:
+        if (exitCode == 0) {
+            Timer1->start(); // the enciphered file is waited for
+            return;
+        }
+        if (exitCode == 2 && !output.isEmpty()) { // the library was refused: the helper says why
+            abandon(QString::fromUtf8(output));
+            return;
+        }
+        break;
+    case End::Crashed:
+        break;
+    case End::TimedOut:
+        abandon(QStringLiteral("La bibliothèque de chiffrement n'a pas répondu en %1 secondes et a été arrêtée")
+                    .arg(platform::HelperRun::timeLimitMs() / 1000) +
+                nothingSent);
+        return;
+    case End::Cancelled:
+        abandon(QStringLiteral("Le chiffrement a été interrompu") + nothingSent);
+        return;
+    case End::NotStarted:
+        abandon(QStringLiteral("Le programme %1 qui appelle la bibliothèque de chiffrement ne peut pas être lancé")
+                    .arg(QDir::toNativeSeparators(QDir(platform::helperFolder()).filePath(QLatin1String(kHelper)))) +
+                nothingSent);
+        return;
+    }
+    abandon(QStringLiteral("La bibliothèque de chiffrement s'est arrêtée anormalement") + nothingSent);
+}
+
+int ApicryptExchange::removeLeftovers(const QString &folder)
+{
+    static const QRegularExpression name(u'^' + QRegularExpression::escape(kFolderPrefix) +
+                                         QStringLiteral("(?:([0-9]+)-)?[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = name.match(entry.fileName());
+        // Only folders of this user's, never what a link points to, and never the folder of a
+        // workstation that still runs (this one included).
+        if (!match.hasMatch() || entry.isSymLink() || !entry.isDir() || entry.ownerId() != ::geteuid())
+            continue;
+        if (match.hasCaptured(1) && processRuns(match.captured(1).toLongLong()))
+            continue;
+        if (QDir(entry.filePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 QString ApicryptExchange::newOutput() const

@@ -3,12 +3,17 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/helperprogram.h"
+
 class QTemporaryDir;
 class QTimer;
 
 // The exchange with the outside encipher library: the plain report is handed over as a file,
 // the library is called, and the enciphered file it writes is read back, whether it writes it
-// beside the plain file or in the folder it is given (the program folder).
+// beside the plain file or in the folder it is given (the program folder). The call is made by the
+// helper program kavio_apicrypt, waited for while the windows keep answering: a library that
+// crashes, hangs past the time limit or is cancelled ends the exchange with a message, and nothing
+// of it is read.
 class ApicryptExchange : public QObject {
     Q_OBJECT
 public:
@@ -18,14 +23,24 @@ public:
     // The library beside the program ("dllapi.dll" with this system's suffix) and its export.
     static QString libraryPath();
     static const char *const kExport;
+    // The helper program that makes the call (beside the programs).
+    static const char *const kHelper;
 
     // Drops any earlier exchange, saves the lines as cryptage.txt in a folder of its own that
     // only this user can enter, and starts the call timer. False after a message when the file
     // cannot be written.
     bool start(const QStringList &lines);
-    // Stops both timers and deletes the exchange files and their folder.
+    // Stops both timers and the call, without a message, and deletes the exchange files and
+    // their folder.
     void reset();
     bool isRunning() const;
+    // Whether the library's call is under way; cancelCall() stops it, and the exchange ends with
+    // its message.
+    bool isCalling() const;
+    void cancelCall();
+    // At start: removes the exchange folders of this user's in `folder` (the temporary folder)
+    // that a workstation which is no longer running left behind. Returns how many went.
+    static int removeLeftovers(const QString &folder);
     // The plain file handed to the library; its enciphered file is the same name + ".api".
     QString inputPath() const;
     // The enciphered file as a library writes it in the folder it is given.
@@ -44,9 +59,11 @@ private:
     void Timer2Timer();
     void Timer1Timer();
     void abandon(const QString &message);
+    void callEnded(platform::HelperRun::End end, int exitCode, const QByteArray &output);
     QString newOutput() const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
+    platform::HelperRun *m_call = nullptr;
     qint64 m_handedOff = -1; // outputs older than this (ms) are not of this exchange
     bool m_called = false;
     qint64 m_lastSize = -1;

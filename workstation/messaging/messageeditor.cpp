@@ -380,6 +380,12 @@ void TfrmMessageEditor::BitBtn1Click()
 
 void TfrmMessageEditor::bbtnCancelClick()
 {
+    // While the library's call is under way, "Annuler" stops the call only: the exchange tells
+    // that nothing was sent, and the report stays to be sent otherwise or cancelled.
+    if (m_exchange->isCalling()) {
+        m_exchange->cancelCall();
+        return;
+    }
     bbtnOk->setEnabled(false);
     BitBtn1->setEnabled(false);
     m_exchange->reset();

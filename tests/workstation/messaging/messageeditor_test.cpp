@@ -1,6 +1,7 @@
 // The HPRIM message editor on a real practice, sending to a real SMTP server on loopback, with the
 // test stand-in of the outside encipher library.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/errors.h"
+#include "platform/helperprogram.h"
 #include "platform/smtp.h"
 #include "platform/store/table.h"
 #include "platform/textfile.h"
@@ -99,6 +102,7 @@ protected:
         platform::SettingsKey::setFolder(m_dir.filePath(QStringLiteral("keys")));
         platform::setClock(QDateTime(QDate(2027, 3, 5), QTime(10, 0)));
         platform::setInternetConnectedForTests(true);
+        platform::setHelperFolder(QStringLiteral(KAVIO_BUILD_PROGRAM_FOLDER));
         ASSERT_TRUE(platform::writeTextFile(programDir + QStringLiteral("/hprim.ini"),
                                             platform::joinLines({"PETIT Bernard", "2 rue Y", "Rétine", kPetit,
                                                                  "Abel Marc", "1 rue X", "Cornée", "abel@x.example"})));
@@ -113,6 +117,8 @@ protected:
         platform::setInternetConnectedForTests(std::nullopt);
         platform::setExtraCaFile(QString());
         platform::setConnectPortForTests(0, 0);
+        platform::setHelperFolder(QString());
+        platform::HelperRun::setTimeLimitMs(0);
     }
 
     static kavio::MessagingValues messaging(const QString &port, const QString &server = QStringLiteral("127.0.0.1"))
@@ -483,6 +489,9 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
          unsafe},
         {"a program folder inside a folder anyone may write", [&] { ::chmod(QFile::encodeName(m_dir.path()), 0777); },
          unsafe},
+        {"no helper program to make the call",
+         [&] { platform::setHelperFolder(m_dir.filePath(QStringLiteral("sans-programmes"))); },
+         QStringLiteral("qui appelle la bibliothèque de chiffrement ne peut pas être lancé : rien n'a été envoyé")},
     };
     const uid_t nobody = 65534;
     if (geteuid() == 0) { // giving a file to another user takes root
@@ -512,6 +521,7 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(server.connections(), 0);
         ::chmod(QFile::encodeName(m_dir.path()), 0700);
+        platform::setHelperFolder(QStringLiteral(KAVIO_BUILD_PROGRAM_FOLDER));
     }
 
     // No library beside the program: the text is built, nothing is handed over, and the doctor is told.
@@ -643,6 +653,124 @@ TEST_F(MessageEditor, AnEncipheredTextWithANulByteOrOfTwentyMegabytesIsRefusedAn
         EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Le message chiffré est vide : rien n'a été envoyé"));
         EXPECT_EQ(server.connections(), 0);
     }
+}
+
+TEST_F(MessageEditor, ALibraryThatCrashesHangsOrIsCancelledSendsNothingAndTheReportStays)
+{
+    addPatient(1, {{"Nom", "DURAND"}, {"Prénom", "Anne"}});
+    SmtpTestServer server;
+    useServer(server);
+    const QString nothingSent = QStringLiteral(" : rien n'a été envoyé");
+    // The hanging library's child, once it is in its call.
+    const auto childOfTheCall = [&]() -> pid_t {
+        return readBytes(programDir + QStringLiteral("/clefs/enfant")).trimmed().toInt();
+    };
+    const struct {
+        const char *what;
+        const char *library;
+        int timeLimitMs; // 0: the real one
+        bool cancel;     // "Annuler" once the library is in its call
+        QString says;
+    } cases[] = {
+        {"a library that aborts half-way through its output", "apicrypt_abort.so", 0, false,
+         QStringLiteral("La bibliothèque de chiffrement s'est arrêtée anormalement") + nothingSent},
+        {"a library that never returns", "apicrypt_hang.so", 2000, false,
+         QStringLiteral("La bibliothèque de chiffrement n'a pas répondu en 2 secondes et a été arrêtée") + nothingSent},
+        {"Annuler during the call", "apicrypt_hang.so", 0, true,
+         QStringLiteral("Le chiffrement a été interrompu") + nothingSent},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        installEncipher(QLatin1String(c.library));
+        QFile::remove(programDir + QStringLiteral("/clefs/enfant"));
+        platform::HelperRun::setTimeLimitMs(c.timeLimitMs);
+        dialogs.clear();
+        prepare();
+        const QString plain = editor->Memo1->toPlainText();
+        const QString input = editor->exchange()->inputPath();
+        ASSERT_TRUE(QFile::exists(input));
+        if (c.cancel) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return childOfTheCall() > 0; }, 20000));
+            EXPECT_TRUE(editor->exchange()->isCalling());
+            // The windows answer during the call: the click reaches "Annuler".
+            QTest::mouseClick(editor->bbtnCancel, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, 20000));
+        EXPECT_EQ(dialogs.texts(), QStringList{c.says});
+
+        // The report stays in the editor, nothing of the library's is taken, no file of the exchange
+        // is left behind, and whatever the library started is gone with it.
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->Memo1->toPlainText(), plain);
+        EXPECT_EQ(editor->edtTo->text(), kPetit);
+        EXPECT_TRUE(editor->Memo2->toPlainText().isEmpty());
+        EXPECT_FALSE(editor->exchange()->isRunning());
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(input).path()));
+        EXPECT_FALSE(QFileInfo::exists(ApicryptExchange::programOutputPath()));
+        if (const pid_t child = childOfTheCall(); child > 0) {
+            const auto gone = [child] {
+                const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(child));
+                return stat == "<missing>" || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z"; // a zombie is dead
+            };
+            EXPECT_TRUE(QTest::qWaitFor(gone, 10000)) << "the library's child still runs";
+        }
+
+        editor->bbtnOk->click();
+        EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Le message chiffré est vide : rien n'a été envoyé"));
+        EXPECT_EQ(server.connections(), 0);
+        EXPECT_TRUE(letters().isEmpty());
+    }
+
+    // The report can still be sent in the clear, as the doctor chooses.
+    editor->crypt->setChecked(false);
+    const QString plain = editor->Memo1->toPlainText();
+    editor->bbtnOk->click();
+    EXPECT_EQ(bodyOf(server.message(1).data), windows1252Lines(plain.split(u'\n')));
+    EXPECT_EQ(server.message(1).to, QStringList{kPetit});
+}
+
+TEST(ApicryptLeftovers, OnlyTheExchangeFoldersOfThisUserWhoseWorkstationEndedAreRemoved)
+{
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    // No process has the id pid_max (ids stay below it); this one runs.
+    const QByteArray pidMax = [] {
+        QFile f(QStringLiteral("/proc/sys/kernel/pid_max"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("4194304");
+    }();
+    const QString ended = QString::fromLatin1(pidMax);
+    const QString running = QString::number(QCoreApplication::applicationPid());
+    const auto folder = [&](const QString &name) {
+        EXPECT_TRUE(dir.mkdir(name));
+        EXPECT_TRUE(platform::writeTextFile(dir.filePath(name + QStringLiteral("/cryptage.txt")), QStringLiteral("DURAND")));
+    };
+    const QStringList removed = {QStringLiteral("kavio-apicrypt-Ab3dE9"), // an earlier version's
+                                 QStringLiteral("kavio-apicrypt-%1-Xy7Zq2").arg(ended)};
+    for (const QString &name : removed)
+        folder(name);
+    QStringList kept = {QStringLiteral("kavio-apicrypt-%1-Lv1Ng0").arg(running), QStringLiteral("kavio-smoke.Ab3dE9"),
+                        QStringLiteral("kavio-apicrypt-Ab3dE9x")};
+    for (const QString &name : kept)
+        folder(name);
+    // A link of that name: neither it nor what it points to is touched.
+    folder(QStringLiteral("ailleurs"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("ailleurs")), dir.filePath(QStringLiteral("kavio-apicrypt-Lk4Ab5"))));
+    // A file of that name is no folder of the exchange.
+    ASSERT_TRUE(platform::writeTextFile(dir.filePath(QStringLiteral("kavio-apicrypt-F1le00")), QStringLiteral("x")));
+    kept << QStringLiteral("ailleurs") << QStringLiteral("kavio-apicrypt-Lk4Ab5") << QStringLiteral("kavio-apicrypt-F1le00");
+    if (geteuid() == 0) { // giving a folder to another user takes root
+        const QString others = QStringLiteral("kavio-apicrypt-Ot4er1");
+        folder(others);
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(others)).constData(), 65534, gid_t(-1)), 0);
+        kept << others;
+    }
+
+    EXPECT_EQ(ApicryptExchange::removeLeftovers(temp.path()), removed.size());
+    QStringList left = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    std::sort(kept.begin(), kept.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, kept);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ailleurs/cryptage.txt"))));
 }
 
 TEST_F(MessageEditor, CancelAndANewHandOffStopTheExchangeAndForgetTheReport)
