@@ -71,7 +71,9 @@ int AgendaSearches::freeSlot(const Walk &walk) const
     for (int i = 0; i < kSlotCount; ++i) {
         if (i == kLunchSlot)
             continue;
-        if (walk.days.value(walk.firstSlot + i).toInt() == 1)
+        // The flag as the engine gives it: no conversion where it is the 64-bit whole number
+        // the walk's reading makes of it.
+        if (walk.days.value(walk.firstSlot + i).value<qint64>() == 1)
             return i;
     }
     return -1;

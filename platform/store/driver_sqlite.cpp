@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -131,11 +132,14 @@ public:
                               sqlite3_column_bytes(m_statement, column));
         default: {
             // Text in ASCII, most of it (names, numbers, dates), is the same in every encoding:
-            // taken from the stored bytes without the engine's conversion.
+            // taken from the stored bytes without the engine's conversion. So is well-formed
+            // UTF-8 (accented names) that the engine would decode the same way.
             const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
             const int size = sqlite3_column_bytes(m_statement, column);
             if (isAscii(bytes, size))
                 return QString::fromLatin1(bytes, size);
+            if (decodesAlike(bytes, size))
+                return QString::fromUtf8(bytes, size);
             const void *text = sqlite3_column_text16(m_statement, column);
             return QString(static_cast<const QChar *>(text),
                            sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
@@ -157,6 +161,13 @@ private:
             if (static_cast<unsigned char>(bytes[i]) >= 0x80)
                 return false;
         return true;
+    }
+    // Whether Qt decodes the stored UTF-8 as the engine does: well-formed, and without the lead
+    // byte 0xEF of U+F000 to U+FFFF, which holds the byte-order mark (Qt drops it, the engine
+    // keeps it) and U+FFFE and U+FFFF (the engine replaces them).
+    static bool decodesAlike(const char *bytes, int size)
+    {
+        return bytes && !std::memchr(bytes, 0xEF, size_t(size)) && QByteArrayView(bytes, size).isValidUtf8();
     }
     // As Qt's SQLite driver binds each kind of value.
     int bind(int mark, const QVariant &v)

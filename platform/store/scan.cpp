@@ -1,5 +1,7 @@
 #include "scan.h"
 
+#include <QScopeGuard>
+
 #include "../errors.h"
 #include "driver.h"
 #include "engine.h"
@@ -33,13 +35,10 @@ RecordScan::RecordScan(const QString &alias, const QString &table, const QString
     m_db->checkTable(*m_def);
     QStringList columns;
     prepareColumns(fields, &columns);
-    m_query = QSqlQuery(m_db->sql());
-    m_query.setForwardOnly(true);
     const QString rowId = Driver::quote(QString::fromLatin1(Catalogue::kRowId));
-    if (!m_query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
-                             .arg(columns.join(QLatin1String(", ")), Driver::quote(m_def->sqlName()), rowId)
-                             .arg(kChunkRows)))
-        m_db->driver().fail(m_query);
+    prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4")
+                .arg(columns.join(QLatin1String(", ")), Driver::quote(m_def->sqlName()), rowId)
+                .arg(kChunkRows));
 }
 
 RecordScan::RecordScan(const Table &from, const QStringList &fields, Direction direction,
@@ -84,47 +83,49 @@ RecordScan::RecordScan(const Table &from, const QStringList &fields, Direction d
                                  orderBy.join(QLatin1String(", ")));
     m_firstSql = sql.arg(forward ? QStringLiteral(">=") : QStringLiteral("<="));
     m_nextSql = sql.arg(forward ? QStringLiteral(">") : QStringLiteral("<"));
-    m_query = QSqlQuery(m_db->sql());
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(m_firstSql))
-        m_db->driver().fail(m_query);
+    prepare(m_firstSql);
 }
 
 RecordScan::~RecordScan() = default;
 
+void RecordScan::prepare(const QString &sql)
+{
+    m_read = m_db->driver().prepareRead(sql);
+}
+
 // Reads the rows after the last one handed out, up to a chunk, and lets the statement go.
 bool RecordScan::readChunk()
 {
+    QVariantList binds;
     if (m_orderKeys < 0) {
-        m_query.addBindValue(m_lastId);
+        binds << m_lastId;
     } else {
         if (!m_includeLast && !m_nextSql.isEmpty()) {
             // From the second chunk on: after the last row, in chunks that grow to their full size.
-            if (!m_query.prepare(m_nextSql))
-                m_db->driver().fail(m_query);
+            prepare(m_nextSql);
             m_nextSql.clear();
         }
-        for (const QVariant &k : std::as_const(m_lastKeys))
-            m_query.addBindValue(k);
-        m_query.addBindValue(m_limit);
+        binds = m_lastKeys;
+        binds << m_limit;
     }
-    if (!m_query.exec())
-        m_db->driver().fail(m_query);
+    m_db->driver().beforeRead();
+    ReadStatement &read = *m_read;
+    const auto done = qScopeGuard([&read] { read.finish(); });
+    read.exec(binds);
     const int columns = m_kinds.size() + 1;
     const int keys = qMax(m_orderKeys, 0);
     m_rows = 0;
-    while (m_query.next()) {
+    while (read.next()) {
         if (m_rows == m_chunk.size())
             m_chunk << QVector<QVariant>(columns + keys);
         QVector<QVariant> &row = m_chunk[m_rows++];
         for (int i = 0; i < columns + keys; ++i) {
-            QVariant v = m_query.value(i);
+            QVariant v = read.value(i);
             if (i > 0 && i < columns && m_kinds[i - 1] == FieldKind::Blob && !v.isNull())
                 v = QString::fromUtf8(v.toByteArray());
             row[i] = std::move(v);
         }
     }
-    m_query.finish();
     m_current = -1;
     if (m_orderKeys >= 0) {
         if (m_rows > 0)

@@ -1,5 +1,4 @@
 #pragma once
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,6 +10,7 @@
 namespace store {
 
 class Database;
+class ReadStatement;
 class Table;
 
 // A forward-only walk over every row of a table in record order that reads only the fields it
@@ -51,12 +51,15 @@ public:
 
 private:
     void prepareColumns(const QStringList &fields, QStringList *columns);
+    void prepare(const QString &sql);
     bool readChunk();
 
     std::shared_ptr<Database> m_db;
     const TableDef *m_def = nullptr;
     QVector<FieldKind> m_kinds;
-    QSqlQuery m_query;
+    // Through the engine's own reading where it has one: the walk costs little more than the
+    // engine's work of reading the rows.
+    std::unique_ptr<ReadStatement> m_read;
     QList<QVector<QVariant>> m_chunk; // the rows of the current chunk, row identity first
     int m_rows = 0;                   // how many of them hold rows of this chunk
     int m_current = -1;               // the current one

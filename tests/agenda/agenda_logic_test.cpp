@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "agenda/agendaini.h"
@@ -17,6 +18,7 @@ using agenda::AgendaSettings;
 using agenda::DayMoves;
 using agenda::ScanResult;
 using store::Table;
+using testing_kavio::DbEngine;
 
 namespace {
 
@@ -69,15 +71,17 @@ void removeDay(const QDate &day)
 
 class CalendarTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { open(DbEngine::SQLite); }
+    void open(DbEngine engine)
     {
+        practice = std::make_unique<testing_kavio::Practice>(engine, year2024());
         calend.setIndexFieldNames(QStringLiteral("Jour"));
         calend.open();
     }
     void show(const QDate &day) { ASSERT_TRUE(moves.gotoDay(day)); }
     QDate shown() const { return moves.shownDay(); }
 
-    testing_kavio::Practice practice{year2024()};
+    std::unique_ptr<testing_kavio::Practice> practice;
     Table calend{QStringLiteral("Agenda"), QStringLiteral("CALEND.DB")};
     DayMoves moves{calend};
 };
@@ -360,8 +364,14 @@ struct FakeView : agenda::ScanView {
     }
 };
 
-class SearchTest : public CalendarTest {
+// The searches walk the days through the engine's own reading: they run on every engine.
+class SearchTest : public CalendarTest, public ::testing::WithParamInterface<DbEngine> {
 protected:
+    void SetUp() override
+    {
+        KAVIO_REQUIRE_ENGINE(GetParam());
+        open(GetParam());
+    }
     ScanResult search(ScanResult (AgendaSearches::*scan)(), const QString &typed = QString())
     {
         if (!typed.isNull())
@@ -376,7 +386,7 @@ protected:
 
 } // namespace
 
-TEST_F(SearchTest, ForwardStartsOnTheShownDayBackwardOnTheDayBefore)
+TEST_P(SearchTest, ForwardStartsOnTheShownDayBackwardOnTheDayBefore)
 {
     writeSlot(d(2024, 3, 6), QStringLiteral("16h"), QStringLiteral("Mme DUPONT Anne"));
     writeSlot(d(2024, 3, 1), QStringLiteral("9h30"), QStringLiteral("dupont paul"));
@@ -397,7 +407,7 @@ TEST_F(SearchTest, ForwardStartsOnTheShownDayBackwardOnTheDayBefore)
     EXPECT_EQ(view.maximum, 366);
 }
 
-TEST_F(SearchTest, CaseFoldsAToZOnlyAndBlanksCount)
+TEST_P(SearchTest, CaseFoldsAToZOnlyAndBlanksCount)
 {
     writeSlot(d(2024, 3, 8), QStringLiteral("10h"), QStringLiteral("ÉMILE Durand"));
     const struct {
@@ -414,7 +424,7 @@ TEST_F(SearchTest, CaseFoldsAToZOnlyAndBlanksCount)
     }
 }
 
-TEST_F(SearchTest, ContinuationsSkipTheFoundDayAndThe19hSlot)
+TEST_P(SearchTest, ContinuationsSkipTheFoundDayAndThe19hSlot)
 {
     writeSlot(d(2024, 3, 6), QStringLiteral("9 h"), QStringLiteral("leroy"));
     writeSlot(d(2024, 3, 6), QStringLiteral("17h"), QStringLiteral("leroy bis"));
@@ -451,7 +461,7 @@ TEST_F(SearchTest, ContinuationsSkipTheFoundDayAndThe19hSlot)
     EXPECT_EQ(view.pumps, 0);
 }
 
-TEST_F(SearchTest, NothingFoundRunsToTheEnd)
+TEST_P(SearchTest, NothingFoundRunsToTheEnd)
 {
     show(d(2024, 12, 20));
     ScanResult r = search(&AgendaSearches::forward, QStringLiteral("personne"));
@@ -466,7 +476,7 @@ TEST_F(SearchTest, NothingFoundRunsToTheEnd)
     EXPECT_EQ(view.pumps, 0);
 }
 
-TEST_F(SearchTest, StopEndsForwardBackwardAndFreeBetweenTwoDaysButNotContinuations)
+TEST_P(SearchTest, StopEndsForwardBackwardAndFreeBetweenTwoDaysButNotContinuations)
 {
     writeSlot(d(2024, 3, 8), QStringLiteral("10h"), QStringLiteral("bernard"));
     writeSlot(d(2024, 3, 3), QStringLiteral("10h"), QStringLiteral("bernard"));
@@ -512,7 +522,7 @@ TEST_F(SearchTest, StopEndsForwardBackwardAndFreeBetweenTwoDaysButNotContinuatio
     EXPECT_EQ(shown(), d(2024, 3, 8));
 }
 
-TEST_F(SearchTest, NextFreeSkipsFridaysAndTheLunchLine)
+TEST_P(SearchTest, NextFreeSkipsFridaysAndTheLunchLine)
 {
     fillDay(d(2024, 3, 7));
     // Friday 8 March is empty but skipped; Saturday 9 March has 9 h to 11h30 taken.
@@ -544,3 +554,5 @@ TEST_F(SearchTest, NextFreeSkipsFridaysAndTheLunchLine)
     EXPECT_EQ(view.pumps, 9);
     EXPECT_EQ(view.maximum, 1) << "recomputed for the last row";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SearchTest, testing_kavio::allEngines(), testing_kavio::engineParamName);

@@ -1,5 +1,7 @@
 // Forward-only scans over whole tables: every row once, in record order, across chunks, with
 // what other programs write ahead of the scan; and walks in a dataset's order from its row.
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
@@ -124,3 +126,64 @@ TEST_P(StoreScan, AWalkInADatasetsOrderFromItsRowEitherWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreScan, testing_kavio::allEngines(), testing_kavio::engineParamName);
+
+// Text that another program stored in an SQLite file, well-formed or not: the walks and the
+// dataset read it as Qt's own SQLite layer reads it.
+TEST(StoreScanSqlite, StoredTextReadsAsQtsLayerReadsIt)
+{
+    install::Options o;
+    o.today = QDate(2024, 3, 6);
+    o.yearsBefore = 0;
+    o.yearsAfter = 0;
+    testing_kavio::Practice practice(o);
+    const char *const stored[] = {
+        "4D415254494E",             // ASCII
+        "C3894C49534520C5932066C3AA", // accented letters
+        "F09F918120C3A9",           // beyond the 16-bit plane
+        "EFBBBF444F4E",             // a byte-order mark first
+        "4141EFBFBE",               // U+FFFE
+        "41C3",                     // cut short
+        "41A9C3A9",                 // a stray continuation byte
+        "C0AF",                     // overlong
+        "EDA08041",                 // an encoded surrogate
+        "E9636F6C65",               // Windows-1252, not UTF-8
+    };
+    const QStringList fields = {QStringLiteral("9 h"), QStringLiteral("9h15"), QStringLiteral("9h30"),
+                               QStringLiteral("9h45"), QStringLiteral("10h"), QStringLiteral("10h15"),
+                               QStringLiteral("10h30"), QStringLiteral("10h45"), QStringLiteral("11h"),
+                               QStringLiteral("11h15")};
+    QStringList sets;
+    for (int i = 0; i < fields.size(); ++i)
+        sets << QStringLiteral("\"%1\" = CAST(X'%2' AS TEXT)").arg(fields[i], QLatin1String(stored[i]));
+    practice.execSql(QStringLiteral("Agenda"), QStringLiteral("UPDATE \"CALEND\" SET %1 WHERE \"Jour\" = '2024-03-06'")
+                                                   .arg(sets.join(QStringLiteral(", "))));
+
+    QStringList qtRead;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("qt-layer"));
+        db.setDatabaseName(practice.agendaFile());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        QStringList columns;
+        for (const QString &field : fields)
+            columns << QLatin1Char('"') + field + QLatin1Char('"');
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM \"CALEND\" WHERE \"Jour\" = '2024-03-06'").arg(columns.join(u','))));
+        ASSERT_TRUE(q.next());
+        for (int i = 0; i < fields.size(); ++i)
+            qtRead << q.value(i).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("qt-layer"));
+    ASSERT_EQ(qtRead[3].left(1), QString(QChar(0xFEFF))) << "the mark is part of the stored text";
+
+    store::Table days(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
+    days.setIndexFieldNames(QStringLiteral("Jour"));
+    days.open();
+    ASSERT_TRUE(days.findKey({QDate(2024, 3, 6)}));
+    RecordScan walk(days, fields, RecordScan::Direction::Forward);
+    ASSERT_TRUE(walk.next());
+    for (int i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(walk.value(i).toString(), qtRead[i]) << stored[i];
+        EXPECT_EQ(days.asString(fields[i]), qtRead[i]) << stored[i];
+    }
+}
+
