@@ -67,6 +67,24 @@ QString windowsFolder()
     return folder;
 }
 
+bool ownerOnlyFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return false;
+        return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+               QFileInfo(path).isDir();
+    }
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        ::chmod(name.constData(), st.st_mode & S_IRWXU); // the owner keeps what he had
+    return true;
+}
+
 void setWindowsFolder(const QString &folder)
 {
     g_windowsFolder = folder;
@@ -406,10 +424,11 @@ bool SettingsKey::write(const QString &name, const QString &value, bool create)
     // The settings writer reads the file first: never something that is not a regular file.
     if (condition() == Condition::Unreadable)
         return false;
+    if (!exists() && !create)
+        return false;
+    // The folder of the settings and of the password's hash: its owner's only, found so or not.
+    ownerOnlyFolder(folder());
     if (!exists()) {
-        if (!create)
-            return false;
-        QDir().mkpath(folder());
         QFile f(filePath());
         if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly) && !exists())
             return false;
