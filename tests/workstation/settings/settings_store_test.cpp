@@ -361,9 +361,17 @@ TEST_F(SettingsFixture, TheSettingsFolderIsItsOwnersOnly)
     ASSERT_TRUE(SettingsStore(secrets).save(load()));
     EXPECT_EQ(mode(folder), ownerOnly);
     EXPECT_EQ(mode(key.filePath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // ... and found open to everyone (made by hand, or by an older version): closed again.
-    ASSERT_TRUE(QFile::setPermissions(folder, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
-    ASSERT_TRUE(SettingsStore(secrets).save(load()));
-    EXPECT_EQ(mode(folder), ownerOnly);
+    // ... and found open to everyone (made by hand, or by an older version): closed again by a
+    // program that only reads its settings as by one that writes them.
+    const std::pair<const char *, std::function<void()>> uses[] = {
+        {"read", [&] { load(); }},
+        {"written", [&] { ASSERT_TRUE(SettingsStore(secrets).save(load())); }},
+    };
+    for (const auto &[name, use] : uses) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::setPermissions(folder, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                      QFileDevice::ReadOther | QFileDevice::ExeOther));
+        use();
+        EXPECT_EQ(mode(folder), ownerOnly);
+    }
 }
