@@ -132,13 +132,9 @@ TEST(PrintJob, EachDocumentIsItsOwnRecordedJob)
 }
 
 // The prescription window's four documents, each a PDF of its own.
-TEST(PrescriptionPdf, EachDocumentIsAPdfHoldingItsTexts)
+TEST_F(PdfPrints, EachPrescriptionDocumentIsAPdfHoldingItsTexts)
 {
-    ASSERT_TRUE(platform::printer().isPdf());
-    QTemporaryDir dir;
-    platform::printer().setPdfFolder(dir.path() + "/pdf");
-    platform::ScriptedDialogs dialogs;
-    const platform::PrintScale s(100, 100, 150, 100, 100);
+    const platform::PrintScale &s = scale;
     using Draw = std::function<void(platform::Canvas &)>;
     PrescriptionDocument d;
     d.letterhead.name = QStringLiteral("Docteur Anne NOM");
@@ -170,7 +166,6 @@ TEST(PrescriptionPdf, EachDocumentIsAPdfHoldingItsTexts)
         for (const QString &part : document.expected)
             EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
     }
-    platform::printer().setPdfFolder(QString());
 }
 
 namespace {
@@ -199,13 +194,9 @@ QStringList pdfPages(const QString &file)
 
 // A 60-line prescription runs over three pages: each page of each document is read back from its
 // PDF and holds the document's whole layout, on plain paper and on pre-printed paper.
-TEST(PrescriptionPdf, EveryPageOfALongDocumentKeepsItsLayout)
+TEST_F(PdfPrints, EveryPageOfALongPrescriptionDocumentKeepsItsLayout)
 {
-    ASSERT_TRUE(platform::printer().isPdf());
-    QTemporaryDir dir;
-    platform::printer().setPdfFolder(dir.path() + "/pdf");
-    platform::ScriptedDialogs dialogs;
-    const platform::PrintScale s(100, 100, 150, 100, 100);
+    const platform::PrintScale &s = scale;
     PrescriptionDocument plain;
     plain.letterhead.name = QStringLiteral("Docteur Anne NOM");
     plain.letterhead.town = QStringLiteral("75011 PARIS");
@@ -294,5 +285,4 @@ TEST(PrescriptionPdf, EveryPageOfALongDocumentKeepsItsLayout)
         }
         expectInOrder(body, lines);
     }
-    platform::printer().setPdfFolder(QString());
 }
