@@ -67,6 +67,32 @@ QString windowsFolder()
     return folder;
 }
 
+namespace {
+// An existing folder loses its group's and others' rights; the owner keeps what he had. Returns
+// false when nothing is there (or not a folder).
+bool closeFolderToOthers(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        ::chmod(name.constData(), st.st_mode & S_IRWXU);
+    return true;
+}
+} // namespace
+
+bool ownerOnlyFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (closeFolderToOthers(path))
+        return true;
+    if (QFileInfo::exists(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+           QFileInfo(path).isDir();
+}
+
 void setWindowsFolder(const QString &folder)
 {
     g_windowsFolder = folder;
@@ -340,6 +366,9 @@ bool SettingsKey::isReadable() const
 
 SettingsKey::Condition SettingsKey::condition() const
 {
+    // Found open to others, the folder of the settings is closed again by any program reading it;
+    // a missing one is made only by a writer.
+    closeFolderToOthers(folder());
     struct stat st;
     if (::stat(QFile::encodeName(filePath()).constData(), &st) != 0)
         return errno == ENOENT ? Condition::Absent : Condition::Unreadable; // a folder that cannot be searched
@@ -406,10 +435,11 @@ bool SettingsKey::write(const QString &name, const QString &value, bool create)
     // The settings writer reads the file first: never something that is not a regular file.
     if (condition() == Condition::Unreadable)
         return false;
+    if (!exists() && !create)
+        return false;
+    // The folder of the settings and of the password's hash: its owner's only, found so or not.
+    ownerOnlyFolder(folder());
     if (!exists()) {
-        if (!create)
-            return false;
-        QDir().mkpath(folder());
         QFile f(filePath());
         if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly) && !exists())
             return false;

@@ -23,6 +23,11 @@ void setWindowsFolder(const QString &folder);
 // with backslashes turned into slashes.
 QString mapWindowsPath(const QString &path);
 
+// A folder that holds patient data or settings: made when it is missing (the folders on the way
+// to it as well), the folder itself its owner's only; one found open to its group or to others
+// loses their rights. Returns whether the folder is there.
+bool ownerOnlyFolder(const QString &folder);
+
 // Free bytes on the disk that holds the program folder (tests may fix the figure; -1 restores).
 qint64 freeDiskSpace();
 void setFreeDiskSpaceForTests(qint64 bytes);

@@ -179,6 +179,7 @@ Canvas &Printer::beginDoc(const QString &title)
         return *m_canvas;
     }
     m_printer->setDocName(title);
+    QString pdfFile;
     if (!isPdf()) {
         checkQueue();
         // Drawn into a file of its own (a name without ".pdf" keeps the printer's format and
@@ -193,9 +194,19 @@ Canvas &Printer::beginDoc(const QString &title)
     } else {
         const QString file = m_chosenFile.isEmpty() ? nextPdfFile(title) : m_chosenFile;
         const QString folder = QFileInfo(file).absolutePath();
-        if (!QFileInfo::exists(folder) && QDir().mkpath(folder)) // a folder of its own: the owner's only
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // The documents' folder holds patients' prints: its owner's only, found so or not. A folder
+        // named in the set-up dialog is the user's own and is only made when it is missing.
+        if (m_chosenFile.isEmpty() || !QFileInfo::exists(folder))
+            ownerOnlyFolder(folder);
         QFile::remove(file); // what is found there after the job is this document
+        // Made the owner's only before the printer writes into it (the printer keeps the mode of
+        // the file it finds).
+        QFile pdf(file);
+        if (pdf.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            pdf.close();
+            pdfFile = file;
+        }
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_printer->setOutputFileName(file);
         m_lastOutput = file;
     }
@@ -204,6 +215,8 @@ Canvas &Printer::beginDoc(const QString &title)
     if (!canvas->isActive()) {
         canvas.reset();
         dropJobFile();
+        if (!pdfFile.isEmpty())
+            QFile::remove(pdfFile); // the empty file made for it
         throw Error(QStringLiteral("L'impression n'a pas pu commencer sur l'imprimante %1").arg(printerName()));
     }
     m_canvas = std::move(canvas);

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -200,4 +201,30 @@ TEST_F(QueuePrint, ADocumentTheSpoolerRefusesAfterItWasDrawnIsNotPrinted)
     queue->acceptJobs();
     EXPECT_EQ(print(), QString());
     EXPECT_EQ(queue->jobs(), 1);
+}
+
+TEST(Printer, APdfFileAndTheDocumentsFolderAreTheirOwnersOnly)
+{
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    auto mode = [](const QString &path) {
+        return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    Printer &p = platform::printer();
+    ASSERT_TRUE(p.isPdf());
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("made/Kavio"));
+    const QString found = dir.filePath(QStringLiteral("found"));
+    ASSERT_TRUE(QDir().mkdir(found, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                        QFileDevice::ReadOther | QFileDevice::ExeOther));
+    for (const QString &folder : {made, found}) {
+        SCOPED_TRACE(folder.toStdString());
+        p.setPdfFolder(folder);
+        p.beginDoc(QStringLiteral("Ordonnance")).textOut(300, 300, QStringLiteral("Xalatan"));
+        p.endDoc();
+        EXPECT_EQ(mode(folder), ownerOnly);
+        EXPECT_TRUE(p.lastOutputFile().startsWith(folder));
+        EXPECT_GT(QFileInfo(p.lastOutputFile()).size(), 0);
+        EXPECT_EQ(mode(p.lastOutputFile()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    p.setPdfFolder(QString());
 }

@@ -133,31 +133,20 @@ void Entete100(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &
 
 namespace {
 
-// The head of a page that continues a body: the patient's name where the prescription shows it
-// (the letterhead is the first page's alone); the body then goes on at the first page's place.
-void continuationPage(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
-{
-    canvas.newPage();
-    startPage(canvas);
-    patientName(canvas, s, doc);
-}
-
-// The body over as many pages as it needs: `firstHead` draws the first page's head, `mark` what
-// every page carries (a duplicate's mark); the foot follows on the last page.
+// Every page carries the document's whole layout: `head` draws what stands above the body (the
+// letterhead, the name, the headings, a duplicate's mark), `foot` what stands below it; only the
+// body goes on from one page to the next, starting again at its top.
 void drawPages(Canvas &canvas, const PrintScale &s, PrescriptionKind kind, const PrescriptionDocument &doc,
-               const std::function<void()> &firstHead, const std::function<void()> &mark)
+               const std::function<void()> &head, const std::function<void()> &foot)
 {
     const QList<QStringList> pages = bodyPages(s, kind, doc.body);
     for (qsizetype page = 0; page < pages.size(); ++page) {
-        if (page == 0) {
-            startPage(canvas);
-            firstHead();
-        } else {
-            continuationPage(canvas, s, doc);
-        }
-        if (mark)
-            mark();
+        if (page > 0)
+            canvas.newPage();
+        startPage(canvas);
+        head();
         drawBody(canvas, s, kind, pages[page]);
+        foot();
     }
 }
 
@@ -170,26 +159,29 @@ void drawPrescription(Canvas &canvas, const PrintScale &s, const PrescriptionDoc
         [&] {
             Entete(canvas, s, doc);
             patientName(canvas, s, doc);
-        },
-        [&] {
             if (duplicate)
                 drawText(canvas, 18, kBold | kItalic, s.x(850), s.y(1200),
                          QStringLiteral("Duplicata ne permettant pas la délivrance"));
+        },
+        [&] {
+            renewalLine(canvas, s, doc);
+            AgaMention(canvas, s, doc.agaFlag);
         });
-    renewalLine(canvas, s, doc);
-    AgaMention(canvas, s, doc.agaFlag);
 }
 
 void drawAldForm(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc, bool duplicate)
 {
     drawPages(
-        canvas, s, PrescriptionKind::Ald, doc, [&] { Entete100(canvas, s, doc); },
+        canvas, s, PrescriptionKind::Ald, doc,
         [&] {
+            Entete100(canvas, s, doc);
             if (duplicate)
                 drawText(canvas, 14, kBold | kItalic, s.x(1250), s.y(1200), QStringLiteral("DUPLICATA"));
+        },
+        [&] {
+            renewalLine(canvas, s, doc);
+            AgaMention(canvas, s, doc.agaFlag);
         });
-    renewalLine(canvas, s, doc);
-    AgaMention(canvas, s, doc.agaFlag);
 }
 
 void drawCertificate(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
@@ -203,11 +195,12 @@ void drawCertificate(Canvas &canvas, const PrintScale &s, const PrescriptionDocu
                          QStringLiteral(" Déclare avoir examiné M(me)") + doc.patientName);
             canvas.textOut(s.left(200), s.y(1370), QStringLiteral(" et constaté ce qui suit:"));
         },
-        {});
-    canvas.textOut(s.left(200), s.bottom(3550),
-                   QStringLiteral("Certificat fait à la demande de l'intéressé(e) et remis en main propre"));
-    canvas.textOut(s.left(200), s.bottom(3620), QStringLiteral("pour faire valoir ce que de droit."));
-    AgaMention(canvas, s, doc.agaFlag);
+        [&] {
+            canvas.textOut(s.left(200), s.bottom(3550),
+                           QStringLiteral("Certificat fait à la demande de l'intéressé(e) et remis en main propre"));
+            canvas.textOut(s.left(200), s.bottom(3620), QStringLiteral("pour faire valoir ce que de droit."));
+            AgaMention(canvas, s, doc.agaFlag);
+        });
 }
 
 void drawExamReport(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
@@ -220,7 +213,7 @@ void drawExamReport(Canvas &canvas, const PrintScale &s, const PrescriptionDocum
                      QStringLiteral("Compte rendu de l'examen ophtalmologique de M(me)") + doc.patientName +
                          QStringLiteral(" :"));
         },
-        {});
+        [] {});
 }
 
 } // namespace kavio::print

@@ -31,8 +31,8 @@ void Entete(platform::Canvas &canvas, const platform::PrintScale &scale, const P
 // The letterhead of the ALD form, with the patient's name, its title and its two rules.
 void Entete100(platform::Canvas &canvas, const platform::PrintScale &scale, const PrescriptionDocument &doc);
 
-// One job each; a body longer than a page goes on over the next pages, each carrying the
-// patient's name (and a duplicate's mark), the foot on the last one.
+// One job each; a body longer than a page goes on over the next pages, each of them carrying the
+// whole layout of the first (letterhead, name, headings, duplicate's mark, foot lines and mention).
 void drawPrescription(platform::Canvas &canvas, const platform::PrintScale &scale, const PrescriptionDocument &doc,
                       bool duplicate);
 void drawAldForm(platform::Canvas &canvas, const platform::PrintScale &scale, const PrescriptionDocument &doc,

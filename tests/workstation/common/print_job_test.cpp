@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -131,13 +132,9 @@ TEST(PrintJob, EachDocumentIsItsOwnRecordedJob)
 }
 
 // The prescription window's four documents, each a PDF of its own.
-TEST(PrescriptionPdf, EachDocumentIsAPdfHoldingItsTexts)
+TEST_F(PdfPrints, EachPrescriptionDocumentIsAPdfHoldingItsTexts)
 {
-    ASSERT_TRUE(platform::printer().isPdf());
-    QTemporaryDir dir;
-    platform::printer().setPdfFolder(dir.path() + "/pdf");
-    platform::ScriptedDialogs dialogs;
-    const platform::PrintScale s(100, 100, 150, 100, 100);
+    const platform::PrintScale &s = scale;
     using Draw = std::function<void(platform::Canvas &)>;
     PrescriptionDocument d;
     d.letterhead.name = QStringLiteral("Docteur Anne NOM");
@@ -169,5 +166,123 @@ TEST(PrescriptionPdf, EachDocumentIsAPdfHoldingItsTexts)
         for (const QString &part : document.expected)
             EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
     }
-    platform::printer().setPdfFolder(QString());
+}
+
+namespace {
+// The text of each page of a PDF, read page by page.
+QStringList pdfPages(const QString &file)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    if (!info.waitForFinished(20000) || info.exitCode() != 0)
+        return {};
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    QStringList out;
+    for (int n = 1; n <= pages.captured(1).toInt(); ++n) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                                                 QString::number(n), QStringLiteral("-l"), QString::number(n), file,
+                                                 QStringLiteral("-")});
+        if (!text.waitForFinished(20000) || text.exitCode() != 0)
+            return {};
+        out << QString::fromUtf8(text.readAllStandardOutput());
+    }
+    return out;
+}
+} // namespace
+
+// A 60-line prescription runs over three pages: each page of each document is read back from its
+// PDF and holds the document's whole layout, on plain paper and on pre-printed paper.
+TEST_F(PdfPrints, EveryPageOfALongPrescriptionDocumentKeepsItsLayout)
+{
+    const platform::PrintScale &s = scale;
+    PrescriptionDocument plain;
+    plain.letterhead.name = QStringLiteral("Docteur Anne NOM");
+    plain.letterhead.town = QStringLiteral("75011 PARIS");
+    plain.patientName = "DUPONT Marie";
+    for (int i = 1; i <= 60; ++i)
+        plain.body << QStringLiteral("Traitement ligne %1 fin").arg(i, 2, 10, QLatin1Char('0'));
+    plain.renewal = QStringLiteral("Ordonnance à renouveler: 2 fois");
+    plain.today = QDate(2026, 12, 14);
+    PrescriptionDocument preprinted = plain;
+    preprinted.letterheadFlag = 1;
+
+    const QString date = QStringLiteral("Le: 14/12/2026");
+    const QString aga = QStringLiteral("Membre d'une association agréée");
+    const QString aldTitle = QStringLiteral("Prescriptions relatives au traitement de l'affection de longue durée");
+    using Draw = std::function<void(platform::Canvas &)>;
+    const struct {
+        const char *title;
+        Draw draw;
+        QStringList everyPage; // on each page
+        QStringList noPage;    // on none
+        int names;             // how often each page shows the patient's name
+    } documents[] = {
+        {"Ordonnance", [&](platform::Canvas &c) { drawPrescription(c, s, plain, false); },
+         {"Docteur Anne NOM", "75011 PARIS", "OPHTALMOLOGISTE", date, plain.renewal, aga},
+         {"Duplicata"},
+         1},
+        {"Duplicata", [&](platform::Canvas &c) { drawPrescription(c, s, plain, true); },
+         {"Docteur Anne NOM", date, "Duplicata ne permettant pas la délivrance", plain.renewal, aga},
+         {},
+         1},
+        {"ALD", [&](platform::Canvas &c) { drawAldForm(c, s, plain, false); },
+         {"Docteur Anne NOM", "OPHTALMOLOGISTE", aldTitle, date, plain.renewal, aga},
+         {"75011 PARIS", "DUPLICATA"},
+         1},
+        {"ALD duplicata", [&](platform::Canvas &c) { drawAldForm(c, s, plain, true); },
+         {aldTitle, date, "DUPLICATA", plain.renewal, aga},
+         {},
+         1},
+        {"Certificat", [&](platform::Canvas &c) { drawCertificate(c, s, plain); },
+         {"Docteur Anne NOM", date, "Je soussigné Docteur Anne NOM Déclare avoir examiné M(me)DUPONT Marie",
+          "et constaté ce qui suit:", "Certificat fait à la demande", "pour faire valoir ce que de droit.", aga},
+         {plain.renewal},
+         1},
+        {"CR", [&](platform::Canvas &c) { drawExamReport(c, s, plain); },
+         {date, "Compte rendu de l'examen ophtalmologique de M(me)DUPONT Marie :"},
+         {plain.renewal, aga},
+         1},
+        // Pre-printed paper: no letterhead on any page; the ALD form's name, title and rules are
+        // the paper's.
+        {"Ordonnance préimprimée", [&](platform::Canvas &c) { drawPrescription(c, s, preprinted, false); },
+         {plain.renewal, aga},
+         {"Docteur Anne NOM", "OPHTALMOLOGISTE", "Le:"},
+         1},
+        {"ALD préimprimée", [&](platform::Canvas &c) { drawAldForm(c, s, preprinted, true); },
+         {"DUPLICATA", plain.renewal, aga},
+         {"Docteur Anne NOM", "OPHTALMOLOGISTE", "Le:", "Prescriptions relatives"},
+         0},
+        {"Certificat préimprimé", [&](platform::Canvas &c) { drawCertificate(c, s, preprinted); },
+         {"Déclare avoir examiné M(me)DUPONT Marie", "pour faire valoir ce que de droit."},
+         {"OPHTALMOLOGISTE", "Le:"},
+         1},
+    };
+    for (const auto &document : documents) {
+        SCOPED_TRACE(document.title);
+        ASSERT_TRUE(printDocument(QString::fromUtf8(document.title), nullptr, document.draw))
+            << dialogs.texts().join(" | ").toStdString();
+        const QStringList pages = pdfPages(platform::printer().lastOutputFile());
+        ASSERT_EQ(pages.size(), 3);
+        QString body;
+        for (qsizetype n = 0; n < pages.size(); ++n) {
+            SCOPED_TRACE("page " + std::to_string(n + 1));
+            // pdftotext breaks a long line where the page's text flow does: compare without breaks.
+            const QString page = pages[n].simplified();
+            for (const QString &text : document.everyPage)
+                EXPECT_TRUE(page.contains(text)) << text.toStdString() << " in " << page.toStdString();
+            for (const QString &text : document.noPage)
+                EXPECT_FALSE(page.contains(text)) << text.toStdString() << " in " << page.toStdString();
+            EXPECT_EQ(page.count(QStringLiteral("DUPONT Marie")), document.names) << page.toStdString();
+            body += page;
+        }
+        // Only the body goes on: each of its lines once, in order, over the pages.
+        QStringList lines;
+        for (const QString &line : plain.body) {
+            EXPECT_EQ(body.count(line), 1) << line.toStdString();
+            lines << line;
+        }
+        expectInOrder(body, lines);
+    }
 }

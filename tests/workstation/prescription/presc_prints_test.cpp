@@ -220,74 +220,92 @@ const CanvasItem *findIn(const QList<CanvasItem> &page, const QString &text)
     return nullptr;
 }
 
-TEST(EveryDocument, ABodyLongerThanAPageGoesOnOverTheNextWithTheNameAndTheSameMargins)
+// A page's layout as drawn: every item but the body's lines, in order.
+QStringList layoutOf(const QList<CanvasItem> &page, const QStringList &body)
 {
-    PrescriptionDocument long30 = doc();
-    long30.body.clear();
-    for (int i = 1; i <= 30; ++i)
-        long30.body << QStringLiteral("ligne %1").arg(i);
+    QStringList out;
+    for (const CanvasItem &item : page) {
+        if (item.kind == CanvasItem::Text && body.contains(item.text))
+            continue;
+        out << QStringLiteral("%1 '%2' %3/%4/%5 at %6,%7 to %8,%9 pen %10")
+                   .arg(item.kind)
+                   .arg(item.text, item.font.name)
+                   .arg(item.font.size)
+                   .arg(item.font.style)
+                   .arg(item.at.x())
+                   .arg(item.at.y())
+                   .arg(item.to.x())
+                   .arg(item.to.y())
+                   .arg(item.penWidth);
+    }
+    return out;
+}
+
+TEST(EveryDocument, ABodyLongerThanAPageGoesOnOverTheNextPagesEachWithTheWholeLayout)
+{
+    PrescriptionDocument long60 = doc();
+    long60.body.clear();
+    for (int i = 1; i <= 60; ++i)
+        long60.body << QStringLiteral("ligne %1").arg(i);
     const QString dupMark = QStringLiteral("Duplicata ne permettant pas la délivrance");
+    const QString renewal = QStringLiteral("Ordonnance à renouveler: 2 fois");
     const QString certFoot = QStringLiteral("pour faire valoir ce que de droit.");
+    const QString aldTitle = QStringLiteral(
+        "Prescriptions relatives au traitement de l'affection de longue durée reconnue (liste ou hors liste)");
     // Margins 150 / 100 / 100 at 100 %: the body's foot is 400 above its design place.
     struct Case {
         const char *name;
         std::function<void(FixedWidthCanvas &, const PrescriptionDocument &)> draw;
         int y0, step, perPage;
-        QString mark;  // on every page
-        QString foot;  // on the last page only
+        QStringList layout; // texts that stand on every page, at the same place
+        int rules;          // lines drawn on every page
     } cases[] = {
         {"prescription", [](auto &c, auto &d) { drawPrescription(c, scale(100, 100), d, false); }, 1400, 60, 28,
-         QString(), QStringLiteral("Ordonnance à renouveler: 2 fois")},
-        {"duplicate", [](auto &c, auto &d) { drawPrescription(c, scale(100, 100), d, true); }, 1400, 60, 28, dupMark,
-         kAgaMention},
-        {"ALD", [](auto &c, auto &d) { drawAldForm(c, scale(100, 100), d, false); }, 1400, 60, 28, QString(),
-         QStringLiteral("Ordonnance à renouveler: 2 fois")},
+         {"OPHTALMOLOGISTE", "Le: 14/12/2026", "DUPONT Marie", renewal, kAgaMention}, 0},
+        {"duplicate", [](auto &c, auto &d) { drawPrescription(c, scale(100, 100), d, true); }, 1400, 60, 28,
+         {"OPHTALMOLOGISTE", "DUPONT Marie", dupMark, renewal, kAgaMention}, 0},
+        {"ALD", [](auto &c, auto &d) { drawAldForm(c, scale(100, 100), d, false); }, 1400, 60, 28,
+         {"Docteur Anne NOM", "DUPONT Marie", aldTitle, "Le: 14/12/2026", renewal, kAgaMention}, 2},
         {"ALD duplicate", [](auto &c, auto &d) { drawAldForm(c, scale(100, 100), d, true); }, 1400, 60, 28,
-         QStringLiteral("DUPLICATA"), kAgaMention},
-        {"certificate", [](auto &c, auto &d) { drawCertificate(c, scale(100, 100), d); }, 1600, 70, 22, QString(),
-         certFoot},
-        {"report", [](auto &c, auto &d) { drawExamReport(c, scale(100, 100), d); }, 1600, 70, 24, QString(),
-         QString()},
+         {aldTitle, "DUPLICATA", renewal, kAgaMention}, 2},
+        {"certificate", [](auto &c, auto &d) { drawCertificate(c, scale(100, 100), d); }, 1600, 70, 22,
+         {"Le: 14/12/2026", " et constaté ce qui suit:", certFoot, kAgaMention}, 0},
+        {"report", [](auto &c, auto &d) { drawExamReport(c, scale(100, 100), d); }, 1600, 70, 24,
+         {"Le: 14/12/2026", "Compte rendu de l'examen ophtalmologique de M(me)DUPONT Marie :"}, 0},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         FixedWidthCanvas c;
-        k.draw(c, long30);
+        k.draw(c, long60);
         const QList<QList<CanvasItem>> pages = pagesOf(c);
-        ASSERT_EQ(pages.size(), 2);
-        // Every line once, where its page puts it: the second page starts again at the body's top,
-        // at the same left margin.
-        for (int i = 0; i < 30; ++i) {
-            const QString line = long30.body[i];
+        ASSERT_EQ(pages.size(), (60 + k.perPage - 1) / k.perPage);
+        // Every line once, where its page puts it: each page starts again at the body's top, at
+        // the same left margin.
+        for (int i = 0; i < 60; ++i) {
+            const QString line = long60.body[i];
             EXPECT_EQ(c.texts().count(line), 1) << line.toStdString();
-            const int page = i < k.perPage ? 0 : 1;
-            const int row = i - page * k.perPage;
+            const int page = i / k.perPage;
+            const int row = i % k.perPage;
             const CanvasItem *item = findIn(pages[page], line);
             ASSERT_NE(item, nullptr) << line.toStdString();
             EXPECT_EQ(item->at, QPoint(200 + 150, k.y0 + row * k.step)) << line.toStdString();
             EXPECT_EQ(item->font.size, 12);
             EXPECT_EQ(item->font.style, 0);
+            EXPECT_EQ(item->font.name, QStringLiteral("Times New Roman"));
         }
-        // The second page: the patient's name, no letterhead.
-        const CanvasItem *name = findIn(pages[1], "DUPONT Marie");
-        ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->at, QPoint(1250, 1000));
-        EXPECT_EQ(name->font.style, kHeading);
-        EXPECT_EQ(name->font.name, QStringLiteral("Times New Roman"));
-        EXPECT_NE(findIn(pages[0], "OPHTALMOLOGISTE"), nullptr);
-        EXPECT_EQ(findIn(pages[1], "OPHTALMOLOGISTE"), nullptr);
-        if (!k.mark.isEmpty()) {
-            EXPECT_NE(findIn(pages[0], k.mark), nullptr);
-            EXPECT_NE(findIn(pages[1], k.mark), nullptr);
-        }
-        if (!k.foot.isEmpty()) {
-            EXPECT_EQ(findIn(pages[0], k.foot), nullptr);
-            EXPECT_NE(findIn(pages[1], k.foot), nullptr);
-        }
+        // Every page draws the first one's layout, item for item, in the same fonts and places.
+        const QStringList first = layoutOf(pages[0], long60.body);
+        for (const QString &text : k.layout)
+            EXPECT_NE(findIn(pages[0], text), nullptr) << text.toStdString();
+        EXPECT_EQ(std::count_if(pages[0].begin(), pages[0].end(),
+                                [](const CanvasItem &i) { return i.kind == CanvasItem::Line; }),
+                  k.rules);
+        for (qsizetype page = 1; page < pages.size(); ++page)
+            EXPECT_EQ(layoutOf(pages[page], long60.body), first) << "page " << page + 1;
 
         // A body that just fits stays on one page.
-        PrescriptionDocument fits = long30;
-        fits.body = long30.body.mid(0, k.perPage);
+        PrescriptionDocument fits = long60;
+        fits.body = long60.body.mid(0, k.perPage);
         FixedWidthCanvas one;
         k.draw(one, fits);
         EXPECT_EQ(pagesOf(one).size(), 1);
@@ -295,7 +313,45 @@ TEST(EveryDocument, ABodyLongerThanAPageGoesOnOverTheNextWithTheNameAndTheSameMa
 
     // Scales too small to give the body a step (the defaults of 1 %): everything on one page.
     FixedWidthCanvas tiny;
-    drawPrescription(tiny, PrintScale(1, 1), long30, false);
+    drawPrescription(tiny, PrintScale(1, 1), long60, false);
     EXPECT_EQ(pagesOf(tiny).size(), 1);
     EXPECT_EQ(bodyLineY(scale(100, 115), PrescriptionKind::Ald, 3), 1609 + 3 * 68);
+}
+
+TEST(EveryDocument, OnPrePrintedPaperNoPageDrawsWhatThePaperCarries)
+{
+    PrescriptionDocument long60 = doc(1);
+    long60.body.clear();
+    for (int i = 1; i <= 60; ++i)
+        long60.body << QStringLiteral("ligne %1").arg(i);
+    const QString renewal = QStringLiteral("Ordonnance à renouveler: 2 fois");
+    struct Case {
+        const char *name;
+        std::function<void(FixedWidthCanvas &)> draw;
+        QStringList layout; // each page's texts beside its body, in order
+    } cases[] = {
+        // The prescription's name stands on the page (the paper has no place for it) ...
+        {"prescription", [&](auto &c) { drawPrescription(c, scale(100, 100), long60, false); },
+         {"DUPONT Marie", renewal, kAgaMention}},
+        // ... the ALD form's is the pre-printed form's.
+        {"ALD", [&](auto &c) { drawAldForm(c, scale(100, 100), long60, false); }, {renewal, kAgaMention}},
+        {"report", [&](auto &c) { drawExamReport(c, scale(100, 100), long60); },
+         {"Compte rendu de l'examen ophtalmologique de M(me)DUPONT Marie :"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        FixedWidthCanvas c;
+        k.draw(c);
+        const QList<QList<CanvasItem>> pages = pagesOf(c);
+        ASSERT_EQ(pages.size(), 3);
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            QStringList texts;
+            for (const CanvasItem &item : pages[page]) {
+                EXPECT_NE(item.kind, CanvasItem::Line) << "page " << page + 1;
+                if (item.kind == CanvasItem::Text && !long60.body.contains(item.text))
+                    texts << item.text;
+            }
+            EXPECT_EQ(texts, k.layout) << "page " << page + 1;
+        }
+    }
 }

@@ -497,10 +497,17 @@ TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
     ASSERT_TRUE(QDir().mkpath(m_letters.filePath("pdf")));
     p->dupobl->setChecked(false);
     memo(sevenDrugs().join('\n'));
+    p->arenouv->setItemIndex(0);
+    p->arenouvClick();
+    const QString renewal = p->RenewalMention;
+    ASSERT_FALSE(renewal.isEmpty());
     QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
     EXPECT_TRUE(m_dialogs.shown.isEmpty());
     const QString pdf = platform::printer().lastOutputFile();
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    // The patient's prescription is its owner's only.
+    EXPECT_EQ(QFile::permissions(pdf), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                           QFileDevice::WriteUser);
 
     auto run = [](const QString &program, const QStringList &args) {
         QProcess process;
@@ -519,8 +526,14 @@ TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
         if (!line.isEmpty())
             EXPECT_EQ(printed.count(line), 1) << line.toStdString();
     }
-    EXPECT_TRUE(pages[0].contains("MARTIN Paul"));
-    EXPECT_TRUE(pages[1].contains("MARTIN Paul"));
+    // Each page is a whole prescription page: letterhead, date, name, renewal line and mention.
+    for (const QString &page : pages.mid(0, 2)) {
+        const QString text = page.simplified();
+        for (const QString &part : {QStringLiteral("Docteur Anne NOM"), QStringLiteral("OPHTALMOLOGISTE"),
+                                    QStringLiteral("Le: ") + platform::shortDate(platform::today()),
+                                    QStringLiteral("MARTIN Paul"), renewal, QStringLiteral("Membre d'une association")})
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    }
     EXPECT_TRUE(pages[0].contains("Collyre 1: 1 flacon"));
     EXPECT_TRUE(pages[1].contains("Ne pas renouveler"));
 }

@@ -1,5 +1,6 @@
 #include "settings_fixture.h"
 
+#include <QFileInfo>
 #include <functional>
 
 using namespace workstation;
@@ -346,4 +347,31 @@ TEST_F(SettingsFixture, AValueWrittenByHandIsReadAsTheOneTextItIs)
     EXPECT_EQ(again.letterhead.town, s.letterhead.town);
     EXPECT_EQ(again.letterhead.street, s.letterhead.street);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SettingsFixture, TheSettingsFolderIsItsOwnersOnly)
+{
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    auto mode = [](const QString &path) {
+        return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    const QString folder = platform::SettingsKey::folder();
+    ASSERT_FALSE(QFileInfo::exists(folder));
+    // Made by the first save...
+    ASSERT_TRUE(SettingsStore(secrets).save(load()));
+    EXPECT_EQ(mode(folder), ownerOnly);
+    EXPECT_EQ(mode(key.filePath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // ... and found open to everyone (made by hand, or by an older version): closed again by a
+    // program that only reads its settings as by one that writes them.
+    const std::pair<const char *, std::function<void()>> uses[] = {
+        {"read", [&] { load(); }},
+        {"written", [&] { ASSERT_TRUE(SettingsStore(secrets).save(load())); }},
+    };
+    for (const auto &[name, use] : uses) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::setPermissions(folder, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                      QFileDevice::ReadOther | QFileDevice::ExeOther));
+        use();
+        EXPECT_EQ(mode(folder), ownerOnly);
+    }
 }
