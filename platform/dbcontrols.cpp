@@ -913,8 +913,7 @@ void DbRadioGroup::showIndex(int index)
     } else {
         m_buttons[index]->setChecked(true);
     }
-    // As in the class library's radio group, Tab enters the group on its checked item (the first
-    // when none is).
+    // Tab enters the group on its checked item (the first when none is).
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setFocusPolicy(i == qMax(index, 0) ? Qt::StrongFocus : Qt::ClickFocus);
     m_loading = false;

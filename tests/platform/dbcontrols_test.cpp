@@ -28,7 +28,7 @@ namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");
 const QString kOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
-// The register's masks as its design writes them.
+// The register window's masks.
 const QString kNomMask = QStringLiteral(">ccccccccccccccccccccccc;1; ");
 const QString kPrenomMask = QStringLiteral(">c<>ccccccccccccccccccc;1; ");
 const QString kPhoneMask = QStringLiteral("!00\\-00\\-00\\-00\\-00;1;_");
