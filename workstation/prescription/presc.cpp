@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "workstation/common/archives.h"
-#include "workstation/clinical/betablocants.h"
+#include "workstation/common/listeditor.h"
 #include "workstation/common/choicecontrols.h"
 #include "workstation/common/clinicalframe.h"
 #include "workstation/common/forms.h"
