@@ -22,12 +22,12 @@
 #include <functional>
 
 #include "dialogs.h"
-#include "errors.h"
+#include "platform/errors.h"
 #include "guard.h"
-#include "store/sortkey.h"
-#include "store/table.h"
-#include "strtoint.h"
-#include "textfile.h"
+#include "platform/store/sortkey.h"
+#include "platform/store/table.h"
+#include "platform/strtoint.h"
+#include "platform/textfile.h"
 
 namespace platform {
 

@@ -18,7 +18,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "textfile.h"
+#include "platform/textfile.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "scan.h"
 
-#include "../errors.h"
+#include "platform/errors.h"
 #include "driver.h"
 #include "engine.h"
 #include "messages.h"

@@ -32,12 +32,6 @@
 
 namespace kavio {
 
-Forms &forms()
-{
-    static Forms f;
-    return f;
-}
-
 Workstation::Workstation(StartupHooks hooks) : m_hooks(std::move(hooks)) {}
 
 Workstation::~Workstation()
