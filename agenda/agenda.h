@@ -97,7 +97,7 @@ public:
     DayPagePrint *dayPagePrint = nullptr; // the print job and the preview window of the page
     bool sundayLock() const { return m_sundayLock; }
     bool isScanning() const { return m_scanning; }
-    int cabinetInUse() const { return m_cabinet; } // 1 to 3; 0 on the design alias
+    int cabinetInUse() const { return m_cabinet; } // 1 to 3; 0 on the alias the tables open with
 
     // The event pump of the scans (tests replace it); by default the application's.
     void setEventPump(std::function<void()> pump) { m_pump = std::move(pump); }

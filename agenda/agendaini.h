@@ -35,7 +35,7 @@ public:
     // The help file of the agenda, in the agenda folder.
     QString helpFile() const;
 
-    // The class library's list error: "Indice de liste hors limites (6)".
+    // The error of a line read past the file's end: "Indice de liste hors limites (6)".
     static QString listIndexError(int index);
 };
 

@@ -41,7 +41,7 @@ public:
     // "Aujourd'hui": today's row after a re-read, or the Monday without one when today is a Sunday.
     void todayStep(const QDate &today);
 
-    // The class library's conversions, with their French errors.
+    // The conversions of typed numbers and dates, with their French errors.
     static int toWholeNumber(const QString &text);
     static QDate toDate(const QString &text, const QDate &today);
 

@@ -13,7 +13,7 @@ DayPagePrint::DayPagePrint(QWidget *window, QWidget *pageArea, const QList<QWidg
     for (QWidget *w : notOnPage)
         m_notOnPage << w;
 
-    // The job's design values, in the order they are read, then its loading step.
+    // The job's fixed values, in the order they are read, then its loading step.
     ControlPrintJob1 = new TControlPrintJob(window, printer);
     ControlPrintJob1->setObjectName(QStringLiteral("ControlPrintJob1"));
     ControlPrintJob1->BeginLoad();
@@ -32,7 +32,7 @@ DayPagePrint::DayPagePrint(QWidget *window, QWidget *pageArea, const QList<QWidg
     PreviewWindow1 = new TPreviewWindow(window);
     PreviewWindow1->setObjectName(QStringLiteral("PreviewWindow1"));
     PreviewWindow1->setPrintJob(ControlPrintJob1);
-    // The design's dialog face, served by the metric-compatible sans-serif face of the system.
+    // The window's dialog face, served by the metric-compatible sans-serif face of the system.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);

@@ -22,12 +22,12 @@
 #include <functional>
 
 #include "dialogs.h"
-#include "errors.h"
+#include "platform/errors.h"
 #include "guard.h"
-#include "store/sortkey.h"
-#include "store/table.h"
-#include "strtoint.h"
-#include "textfile.h"
+#include "platform/store/sortkey.h"
+#include "platform/store/table.h"
+#include "platform/strtoint.h"
+#include "platform/textfile.h"
 
 namespace platform {
 
@@ -913,8 +913,7 @@ void DbRadioGroup::showIndex(int index)
     } else {
         m_buttons[index]->setChecked(true);
     }
-    // As in the class library's radio group, Tab enters the group on its checked item (the first
-    // when none is).
+    // Tab enters the group on its checked item (the first when none is).
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setFocusPolicy(i == qMax(index, 0) ? Qt::StrongFocus : Qt::ClickFocus);
     m_loading = false;

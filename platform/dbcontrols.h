@@ -16,13 +16,13 @@ namespace store {
 class Table;
 }
 
-// The class library's data-aware controls on a live table: each shows a field of the current row,
+// Data-aware controls on a live table: each shows a field of the current row,
 // follows every move, and typing puts the table into edit mode. Errors of the engine (a row held
 // by another program, a value the field refuses) go to the error box; the control then shows the
 // row's value again.
 namespace platform {
 
-// An edit mask of the class library: "mask;save literals;blank". Its letters are not Qt's:
+// An edit mask as the practice's masks are written: "mask;save literals;blank". Its letters are not Qt's:
 //   0 digit, required            9 digit, optional            # digit or sign, optional
 //   L letter, required           l letter, optional           A letter or digit, required
 //   a letter or digit, optional  C any character, required    c any character, optional
@@ -78,7 +78,7 @@ private:
     QChar m_blank = u'_';
 };
 
-// The text of the class library's error when a masked edit is left or posted half typed.
+// The error text when a masked edit is left or posted half typed.
 QString maskEditError();
 
 // Puts the table into edit mode for a change the user makes to a field as a control shows it.
@@ -106,7 +106,7 @@ public:
     store::Table *table() const { return m_table; }
     QString fieldName() const { return m_field; }
 
-    // The class library's edit mask (see EditMask); an empty text removes it.
+    // The edit mask (see EditMask); an empty text removes it.
     void setEditMask(const QString &mask);
     const EditMask &editMask() const { return m_mask; }
     void setCharCase(CharCase charCase);
@@ -119,7 +119,7 @@ public:
     void updateRecord();
     // True while the edit holds typed text that is not yet in the row.
     bool isPending() const { return m_pending; }
-    // Typing on a table without rows puts it into insert mode, as the class library does. Off,
+    // Typing on a table without rows puts it into insert mode (on by default). Off,
     // typing there writes nothing and makes no row: the edit shows the table's value again.
     void setInsertsWhenEmpty(bool on) { m_insertsWhenEmpty = on; }
     bool insertsWhenEmpty() const { return m_insertsWhenEmpty; }
@@ -166,7 +166,7 @@ public:
     void reload();
     // The field text that the memo shows.
     QString storedText() const { return m_stored; }
-    // The memo's lines as the class library's memo splits them.
+    // The memo's lines, split at CR LF, CR or LF.
     QStringList lines() const;
 
     // How a stored text is shown: CR LF, CR and LF each become one line break.
@@ -257,8 +257,8 @@ protected:
     DbGridBase(store::Table *table, const QList<Column> &columns, bool editableCells, QWidget *parent);
     // The cell of a shown row; made in its column's alignment when the row is first shown.
     QTableWidgetItem *cell(int row, int column);
-    // Widens the columns that cut short their caption or the numbers they show (the design's
-    // widths were measured with a smaller font); a column never narrows. Texts are left as they are.
+    // Widens the columns that cut short their caption or the numbers they show (the columns'
+    // given widths fit a smaller font); a column never narrows. Texts are left as they are.
     void fitColumns();
     void changeEvent(QEvent *event) override;
 
@@ -305,7 +305,7 @@ private:
     bool m_loading = false;
 };
 
-// The navigator of a table: insert, delete (after the class library's delete question), post,
+// The navigator of a table: insert, delete (after the delete question), post,
 // cancel and refresh, each enabled as the table's state allows.
 class DbNavigator : public QWidget {
     Q_OBJECT
@@ -330,7 +330,7 @@ private:
     QToolButton *m_refresh;
 };
 
-// The class library's delete question "Supprimer l'enregistrement ?" (OK, Annuler); true on OK.
+// The delete question "Supprimer l'enregistrement ?" (OK, Annuler); true on OK.
 bool confirmDelete(QWidget *parent);
 
 } // namespace platform

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace platform {
 
-// Answers of questions, with the values the class library gives them.
+// Answers of questions, with their numeric values (a Yes is 6, a No 7).
 enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
 enum class MsgType { Warning, Error, Information, Confirmation, Custom };
@@ -56,7 +56,7 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The class library's error box (caption "Erreur", one "OK").
+    // The error box (caption "Erreur", one "OK").
     virtual void showError(const QString &text, QWidget *parent = nullptr) = 0;
     // The plain message box titled with the application title, one "OK".
     virtual void showMessage(const QString &text, QWidget *parent = nullptr) = 0;

@@ -18,7 +18,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "textfile.h"
+#include "platform/textfile.h"
 
 namespace platform {
 
@@ -219,7 +219,7 @@ QString formatDateTime(const QString &format, const QDateTime &value)
             lastWasHour = false;
         } else if (c == u'm') {
             n = run(c);
-            if (lastWasHour && n <= 2) // minutes after an hour, as the class library reads "hh:mm"
+            if (lastWasHour && n <= 2) // "m" or "mm" just after an hour means minutes, as in "hh:mm"
                 out += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
             else if (n == 1)
                 out += QString::number(d.month());

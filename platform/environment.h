@@ -52,7 +52,7 @@ QString longDayName(int dayOfWeek);          // 1 = lundi ... 7 = dimanche
 QString longMonthName(int month);            // 1 = janvier
 QString shortDayName(int dayOfWeek);         // lun.
 QString shortMonthName(int month);           // janv.
-// "dddd dd mmmm yyyy" and the like with the class library's format letters (d, dd, ddd, dddd,
+// "dddd dd mmmm yyyy" and the like, with these format letters (not Qt's): d, dd, ddd, dddd,
 // m, mm, mmm, mmmm, yy, yyyy, h, hh, n, nn, s, ss).
 QString formatDateTime(const QString &format, const QDateTime &value);
 

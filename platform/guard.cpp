@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "dialogs.h"
-#include "errors.h"
-#include "store/table.h"
+#include "platform/errors.h"
+#include "platform/store/table.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include "textfile.h"
+#include "platform/textfile.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 namespace platform {
 
-// The design's Round: to the nearest whole number, halves to the even neighbour (2.5 → 2,
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 → 2,
 // 3.5 → 4, −2.5 → −2). qRound, std::round and QRectF::toRect round halves away from zero.
 inline double roundHalfEven(double value)
 {

@@ -6,7 +6,7 @@
 #include <curl/curl.h>
 #include <mutex>
 
-#include "errors.h"
+#include "platform/errors.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "errors.h"
-#include "store/messages.h"
+#include "platform/store/messages.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@ class QToolButton;
 
 namespace platform {
 
-// The class library's horizontal up-down: two arrow buttons that move a position between a
+// A horizontal up-down: two arrow buttons that move a position between a
 // minimum and a maximum; each click reports the new position (also when it stays at a bound).
 class UpDown : public QWidget {
     Q_OBJECT

@@ -113,7 +113,7 @@ TKavio::TKavio(QWidget *parent) : QMainWindow(parent)
             run(&TKavio::MemoAdresseEnter);
     });
 
-    // Tables open from the design: a table that cannot open ends the program.
+    // Tables open from the window's creation: a table that cannot open ends the program.
     for (store::Table *t : {Table1, TableNumero, TableConsult, TableAcuite, TableVerres, TableLentille, TableAm})
         platform::openAtStartup(*t);
     platform::guarded([this] { FormCreate(); }, this);
@@ -332,7 +332,7 @@ void TKavio::FormCreate()
     EditDate->setText(platform::shortDate(platform::today()));
     if (m_cabinets.read(settingsKeyName()))
         ReopenPracticeTables(m_cabinets.at(0).alias);
-    // Without the key the tables stay on their design alias, which is cabinet 1's default.
+    // Without the key the tables stay on the alias they opened with, which is cabinet 1's default.
     m_cabinet = 0;
     setWindowTitle(m_cabinets.startCaption());
 }

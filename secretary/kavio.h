@@ -93,7 +93,7 @@ public:
     QTimer *Timer1 = nullptr;
     QList<QToolButton *> toolButtons;
 
-    // The cabinets and the one in use (0 to 2; -1 while the tables stay on their design alias).
+    // The cabinets and the one in use (0 to 2; -1 while the tables stay on the alias they opened with).
     Cabinets &cabinets() { return m_cabinets; }
     int cabinetInUse() const { return m_cabinet; }
     QString aliasInUse() const;

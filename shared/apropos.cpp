@@ -23,7 +23,7 @@ Tapropos::Tapropos(const kavio::ProductVariant &variant, QWidget *mainWindow)
     setFixedSize(w, h);
     setAutoFillBackground(true);
     QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0)); // the design colour
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0)); // the box's light grey
     setPalette(grey);
 
     // Black panel: lowered outer bevel, raised inner bevel.

@@ -29,7 +29,7 @@ inline constexpr int kExitNotStored = 1;
 
 } // namespace lockpassword
 
-// The start-up password dialog. Its design layout asks to choose a password and to confirm it;
+// The start-up password dialog. Its choice layout asks to choose a password and to confirm it;
 // the check layout asks for the stored one. OK with texts that differ empties the second field
 // and counts a mismatch; the fourth mismatch, or closing the dialog before a match, asks the
 // program to end (endRequested()); the caller ends it once the dialog is closed.
@@ -45,7 +45,7 @@ public:
     bool confirmed() const { return m_confirmed; }
     bool endRequested() const { return m_endRequested; }
     int mismatchCount() const { return m_mismatches; }
-    // The chosen password after a confirmed match of the design layout.
+    // The chosen password after a confirmed match of the choice layout.
     QString chosenPassword() const;
     // Empties both fields so no typed text stays in a widget.
     void clearTexts();

@@ -42,7 +42,7 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-// A colour number of the class library: red in the low byte, then green, then blue; a negative
+// A colour number as the settings hold it: red in the low byte, then green, then blue; a negative
 // number names a system colour by its low byte.
 QColor classLibraryColour(qint32 value);
 

@@ -1,11 +1,11 @@
 #include "register.h"
 
-#include <QApplication>
 #include <QLocale>
 #include <cmath>
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/hourglass.h"
 #include "platform/store/table.h"
 #include "platform/strtoint.h"
 #include "shared/fields.h"
@@ -45,16 +45,6 @@ std::optional<QString> ageText(const QString &yearText, const QDate &today)
     if (year > today.year())
         return QString();
     return QString::number(today.year() - year);
-}
-
-Hourglass::Hourglass()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-Hourglass::~Hourglass()
-{
-    QApplication::restoreOverrideCursor();
 }
 
 PatientRegister::PatientRegister(store::Table *donnees, store::Table *numero, QObject *parent)
@@ -127,7 +117,7 @@ void PatientRegister::moveNext()
 
 void PatientRegister::seekChoice(const SearchChoice &choice)
 {
-    Hourglass hourglass;
+    platform::Hourglass hourglass;
     m_donnees->refresh();
     m_donnees->setIndexFieldNames(kOrder);
     m_donnees->findKey({choice.nomPrenom, choice.nom, choice.prenom, choice.numero});
@@ -140,7 +130,7 @@ bool PatientRegister::locateTypedNumber(QWidget *dialogParent)
                                                   QStringLiteral("Taper un numéro"), &typed, dialogParent)
         || typed.isEmpty())
         return false;
-    Hourglass hourglass;
+    platform::Hourglass hourglass;
     double number = 0;
     if (!platform::tryTextToFloat(typed, &number))
         throw platform::ConversionError(variantConversionError());

@@ -35,15 +35,6 @@ struct SearchChoice {
     QString numero;
 };
 
-// The hourglass pointer for the time of a step.
-class Hourglass {
-public:
-    Hourglass();
-    ~Hourglass();
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
-
 class PatientRegister : public QObject {
     Q_OBJECT
 public:

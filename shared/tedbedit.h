@@ -13,8 +13,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// The identity fields of the register windows: their edit masks and lengths, as the register's
-// design gives them (the class library's mask letters).
+// The identity fields of the register windows: their edit masks and lengths, written with the
+// mask letters of platform::EditMask.
 namespace kavio::identity {
 inline QString nomMask() { return QStringLiteral(">ccccccccccccccccccccccc;1; "); }      // upper case, 23
 inline QString prenomMask() { return QStringLiteral(">c<>ccccccccccccccccccc;1; "); }    // first letter upper, 20

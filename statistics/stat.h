@@ -33,7 +33,7 @@ public:
     void setEventPump(std::function<void()> pump) { m_pump = std::move(pump); }
     bool walking() const { return m_walk.running(); }
 
-    // Handlers, by their design names.
+    // Handlers, named after their control and event.
     void FormCreate();
     void Button1Click(); // ages
     void Button2Click(); // ophthalmic pathologies

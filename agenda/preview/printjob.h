@@ -93,7 +93,7 @@ public:
     std::function<void(TCustomPrintJob *, int pos, int min, int max)> OnPrintProgress;
     std::function<void(TCustomPrintJob *, int page)> OnStartPrintPage, OnEndPrintPage;
 
-    // Design values: set between BeginLoad and Loaded, which then checks the margins.
+    // Fixed values: set between BeginLoad and Loaded, which then checks the margins.
     void BeginLoad() { m_loading = true; }
     virtual void Loaded();
 

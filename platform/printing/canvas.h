@@ -70,7 +70,7 @@ public:
     virtual int textHeight(const QString &text) const = 0;
 
     // The Qt font of the current canvas font: its pixel size is the point size at this canvas's
-    // resolution (rounded as the class library rounds it), so that text has the same size on
+    // resolution (rounded half away from zero), so that text has the same size on
     // every device.
     QFont qfont() const;
     static int pixelSize(int points, int resolution);

@@ -14,9 +14,9 @@
 #include <cups/cups.h>
 #include <vector>
 
-#include "../dialogs.h"
-#include "../environment.h"
-#include "../errors.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/errors.h"
 #include "paintercanvas.h"
 
 namespace platform {

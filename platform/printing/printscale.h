@@ -2,7 +2,7 @@
 
 namespace platform {
 
-// The geometry of the documents drawn on the letterhead: a design coordinate is placed at the
+// The geometry of the documents drawn on the letterhead: a page coordinate is placed at the
 // product of its percent scale and the coordinate, cut toward zero. The factor is the setting / 100
 // as a double, and the product is formed exactly from that double, so that a factor such as 1.15,
 // which a double holds just below 1.15, places 60 at 68, not at 69 as a rounded double product

@@ -29,7 +29,7 @@ struct TableDef {
     int fieldIndex(const QString &anySpelling) const;
 };
 
-// Every table of the practice and of the agenda, with every field of the design.
+// Every table of the practice and of the agenda, with every field it must hold to open.
 class Catalogue {
 public:
     static const Catalogue &instance();

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <utility>
 
-#include "../errors.h"
+#include "platform/errors.h"
 #include "messages.h"
 
 namespace store {

@@ -9,7 +9,7 @@
 #include <QSqlError>
 #include <memory>
 
-#include "../errors.h"
+#include "platform/errors.h"
 #include "driver.h"
 #include "messages.h"
 

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -12,7 +12,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "../errors.h"
+#include "platform/errors.h"
 #include "driver.h"
 #include "engine.h"
 #include "messages.h"
@@ -41,7 +41,7 @@ QString bootId()
     QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     if (f.open(QIODevice::ReadOnly))
         return QString::fromLatin1(f.readAll().trimmed());
-    return QHostInfo::localHostName();
+    return QSysInfo::machineHostName();
 }
 
 // Who holds a lock: the machine's boot, the process and its start time. A lock whose

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "../errors.h"
-#include "../textfile.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
 #include "driver.h"
 #include "messages.h"
 #include "sortkey.h"

@@ -2,7 +2,7 @@
 
 #include <QScopeGuard>
 
-#include "../errors.h"
+#include "platform/errors.h"
 #include "driver.h"
 #include "engine.h"
 #include "messages.h"

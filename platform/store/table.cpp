@@ -7,14 +7,13 @@
 #include <atomic>
 #include <limits>
 
-#include "../errors.h"
-#include "../strtoint.h"
-#include "../textfile.h"
+#include "platform/errors.h"
+#include "platform/strtoint.h"
+#include "platform/textfile.h"
 #include "driver.h"
 #include "engine.h"
 #include "messages.h"
 #include "sortkey.h"
-#include "platform/strtoint.h"
 
 namespace store {
 

@@ -217,7 +217,7 @@ TEST_F(PreviewFixture, StatusBarAndToolbar)
     status->setUserText(QStringLiteral("Agenda"));
     EXPECT_EQ(status->partTexts(), QStringList({"(34%) page", "Agenda"}));
     EXPECT_EQ(status->partEdges(), QList<int>({100, 400}));
-    // In page-width view the scale text is longer than the design's 100 pixels: its part grows.
+    // In page-width view the scale text is longer than its part's 100 pixels: the part grows.
     status->setPanels(pnPage | pnScale);
     preview->setViewMode(vmPageWidth);
     ASSERT_TRUE(status->partTexts().value(1).startsWith(QStringLiteral("Largeur page (")));

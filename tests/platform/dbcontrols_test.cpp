@@ -28,7 +28,7 @@ namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");
 const QString kOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
-// The register's masks as its design writes them.
+// The register window's masks.
 const QString kNomMask = QStringLiteral(">ccccccccccccccccccccccc;1; ");
 const QString kPrenomMask = QStringLiteral(">c<>ccccccccccccccccccc;1; ");
 const QString kPhoneMask = QStringLiteral("!00\\-00\\-00\\-00\\-00;1;_");
@@ -384,7 +384,7 @@ TEST_F(Register, OnATableWithoutRowsTypingInsertsOneUnlessTheControlsAreToldNot)
 
     edit->setInsertsWhenEmpty(true);
     typeInto(edit, QStringLiteral("x"));
-    EXPECT_EQ(consult.state(), Table::State::Insert) << "the class library's way";
+    EXPECT_EQ(consult.state(), Table::State::Insert) << "a new row stays in insert mode";
     EXPECT_EQ(consult.asString(QStringLiteral("Nomprénom")), QStringLiteral("x"));
 }
 

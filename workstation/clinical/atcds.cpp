@@ -2,7 +2,7 @@
 
 #include <QMenuBar>
 
-#include "workstation/clinical/betablocants.h"
+#include "workstation/common/listeditor.h"
 
 Tatcds::Tatcds(QWidget *parent)
     : kavio::WordMemoWindow(kavio::ClinicalKind::Atcds, QStringLiteral("atcds"), QStringLiteral("Antécédents"),

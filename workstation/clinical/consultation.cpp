@@ -23,6 +23,7 @@
 #include "workstation/refraction/acuite.h"
 #include "workstation/clinical/atcds.h"
 #include "workstation/common/forms.h"
+#include "workstation/common/listeditor.h"
 #include "workstation/refraction/lentilles.h"
 #include "workstation/clinical/traitement.h"
 #include "workstation/refraction/verres.h"
@@ -94,6 +95,13 @@ QGroupBox *group(QWidget *parent, const QString &caption, const QRect &geometry)
 void Tconsultation::setListEditor(ListEditor editor)
 {
     listEditor() = std::move(editor);
+}
+
+void kavio::installListEditorOpeners()
+{
+    Tconsultation::setListEditor([](const QString &tableName, const QString &caption) {
+        kavio::openListEditor(tableName, caption, 237, 354);
+    });
 }
 
 Tconsultation::Tconsultation(QWidget *parent)

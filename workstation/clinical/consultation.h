@@ -21,11 +21,11 @@ class Tconsultation : public kavio::ClinicalFrame {
 public:
     explicit Tconsultation(QWidget *parent = nullptr);
 
-    // The design width of the memo: its lines as they stand on screen are taken at this width.
+    // The memo's width in pixels: its lines as they stand on screen are taken at this width.
     static constexpr int kMemoWidth = 318;
 
-    // The word-list editor, shown modally on a table with a caption; set by the list editor. Without
-    // it the "&Listes" entries do nothing.
+    // The word-list editor, shown modally on a table with a caption; set at start-up by
+    // kavio::installListEditorOpeners(). Without it the "&Listes" entries do nothing.
     using ListEditor = std::function<void(const QString &tableName, const QString &caption)>;
     static void setListEditor(ListEditor editor);
 
@@ -115,3 +115,9 @@ private:
 
     QList<QGroupBox *> m_listGroups;
 };
+
+namespace kavio {
+// Points the consultation's "&Listes" entries to the program's list editor, opened at their own
+// place.
+void installListEditorOpeners();
+} // namespace kavio

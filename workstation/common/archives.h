@@ -19,11 +19,11 @@ namespace kavio {
 QString archiveWithLines(const QString &archive, const QStringList &lines);
 
 // What a window's "Ajout archives" moves: the memo's lines as they stand on screen (typed text not
-// yet stored included) at the memo's design width, from the window's row into the patient's row
+// yet stored included) at the memo's width in pixels, from the window's row into the patient's row
 // of the archive table.
 struct ArchiveSource {
     platform::DbMemo *memo = nullptr; // the window's memo
-    int memoWidth = 0;                // its design width
+    int memoWidth = 0;                // its width in pixels
     store::Table *table = nullptr;    // the window's table, standing on the patient's row
     QString field;                    // the memo field emptied
 };

@@ -103,7 +103,7 @@ void ChoiceGroup::changeEvent(QEvent *event)
 
 void ChoiceGroup::fitTexts()
 {
-    // The design's widths were measured with a narrower font: a choice whose text does not fit
+    // The given widths fit a narrower font: a choice whose text does not fit
     // is shown a little smaller rather than cut.
     const QMargins margins = layout()->contentsMargins();
     const int available = contentsRect().width() - margins.left() - margins.right();

@@ -25,7 +25,8 @@ platform::PrintScale printScaleOf(const workstation::PrintLayout &layout)
 
 int centredX(const Canvas &canvas, int anchor, const QString &line, const QString &reference)
 {
-    // Whole-number division cuts toward zero, as the design's Trunc does.
+    // Whole-number division cuts toward zero (not down), for a line wider or narrower than the
+    // reference alike.
     return anchor - (canvas.textWidth(line) - canvas.textWidth(reference)) / 2;
 }
 

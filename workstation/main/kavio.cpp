@@ -166,7 +166,7 @@ TKavio::TKavio(const Hooks &hooks, QWidget *parent) : QMainWindow(parent), m_hoo
     platform::nameControlsByTheirHints();
     platform::giveActivationBack();
 
-    // Tables open from the design: a table that cannot open ends the program.
+    // Tables open from the window's creation: a table that cannot open ends the program.
     for (store::Table *t : {Table1, TableConsult, TableAcuite, TableLentille, TableVerres, TableAm, TableAnte})
         platform::openAtStartup(*t);
     FormCreate();

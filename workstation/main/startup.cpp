@@ -8,7 +8,7 @@
 #include "workstation/messaging/ajout.h"
 #include "workstation/common/artwork.h"
 #include "workstation/clinical/atcds.h"
-#include "workstation/clinical/betablocants.h"
+#include "workstation/common/listeditor.h"
 #include "workstation/clinical/consultation.h"
 #include "workstation/clinical/cornee.h"
 #include "workstation/main/courrier.h"
@@ -31,12 +31,6 @@
 #include "workstation/refraction/verres.h"
 
 namespace kavio {
-
-Forms &forms()
-{
-    static Forms f;
-    return f;
-}
 
 Workstation::Workstation(StartupHooks hooks) : m_hooks(std::move(hooks)) {}
 

@@ -1,6 +1,5 @@
 #include "workstation/messaging/messageeditor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +26,7 @@
 #include "platform/environment.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/hourglass.h"
 #include "platform/smtp.h"
 #include "platform/store/table.h"
 #include "platform/strtoint.h"
@@ -69,12 +69,6 @@ void setTextColour(QWidget *w, const QColor &colour)
     p.setColor(QPalette::Text, colour);
     w->setPalette(p);
 }
-
-// Keeps the wait cursor while the server is asked.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -456,7 +450,7 @@ void TfrmMessageEditor::sendNow()
     request.message = kavio::hprim::composeMail(mail);
     request.recipients = {mail.to};
     {
-        Hourglass wait;
+        platform::Hourglass wait; // while the server is asked
         platform::sendMail(request);
     }
 

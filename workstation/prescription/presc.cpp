@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "workstation/common/archives.h"
-#include "workstation/clinical/betablocants.h"
+#include "workstation/common/listeditor.h"
 #include "workstation/common/choicecontrols.h"
 #include "workstation/common/clinicalframe.h"
 #include "workstation/common/forms.h"
@@ -150,7 +150,7 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
     autres = drugLists[4];
     vaso = drugLists[5];
 
-    // The choices. The design's heights were measured with a smaller font: the groups of the
+    // The choices. Their given heights fit a smaller font: the groups of the
     // right column are a little higher, each choice as high as its circle and text.
     auto group = [&](const char *name, const char *title, QStringList list, int x, int y, int w, int h) {
         auto *g = new ChoiceGroup(QString::fromUtf8(name), QString::fromUtf8(title), list, central);

@@ -19,7 +19,7 @@ constexpr int kItalic = platform::fsItalic;
 struct BodyGeometry {
     int top;
     int step;
-    int foot; // the first foot line below the body (design y of a foot line)
+    int foot; // the first foot line below the body (unscaled y of a foot line)
 };
 
 BodyGeometry geometryOf(PrescriptionKind kind)

@@ -39,7 +39,7 @@ protected:
                                    const QString &name, int stretch = 1);
     // A group holding the free-text edit `libre`.
     QLineEdit *addFreeText(QBoxLayout *into, const QString &caption);
-    // The client area of the design below the menu bar and above the status bar.
+    // The window's client area below the menu bar and above the status bar.
     void setClientSize(int width, int height);
 
 

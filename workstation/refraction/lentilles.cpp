@@ -13,7 +13,7 @@
 
 #include "workstation/common/archives.h"
 #include "workstation/common/artwork.h"
-#include "workstation/clinical/betablocants.h"
+#include "workstation/common/listeditor.h"
 #include "workstation/common/wordlists.h"
 #include "workstation/common/choicecontrols.h"
 #include "workstation/refraction/clinical_prints.h"

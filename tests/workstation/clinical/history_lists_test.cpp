@@ -19,7 +19,7 @@
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 #include "workstation/clinical/atcds.h"
-#include "workstation/clinical/betablocants.h"
+#include "workstation/common/listeditor.h"
 #include "workstation/common/clinicalframe.h"
 #include "workstation/clinical/consultation.h"
 #include <QListWidget>

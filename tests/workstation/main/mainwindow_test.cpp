@@ -170,7 +170,7 @@ TEST_F(MainWindow, CreationStepsRunInOrderAndAFailureSkipsTheRest)
         EXPECT_TRUE(m_dialogs.shown.isEmpty());
     }
 
-    // A bad settings value: the error shows, the caption keeps its design text, start-up goes on.
+    // A bad settings value: the error shows, the caption keeps its first text, start-up goes on.
     hooks.readSettings = [](TKavio &) { throw platform::ConversionError(QStringLiteral("'abc' n'est pas une valeur entière correcte")); };
     {
         TKavio k(hooks);
@@ -180,7 +180,7 @@ TEST_F(MainWindow, CreationStepsRunInOrderAndAFailureSkipsTheRest)
         EXPECT_EQ(k.taskDialogOwner(), nullptr);
     }
 
-    // A failure in the first settings step leaves the design texts of the status bar.
+    // A failure in the first settings step leaves the status bar's first texts.
     hooks.storeFolders = [](TKavio &) { throw platform::ConversionError(QStringLiteral("'?' n'est pas une valeur entière correcte")); };
     TKavio k(hooks);
     EXPECT_EQ(k.windowTitle(), QStringLiteral("Kavio 2012"));
@@ -488,7 +488,7 @@ TEST_F(MainWindow, PositionIsRestoredAfterThePasswordStep)
         QPoint expected;
         const char *error;
     } cases[] = {
-        {"", "", {213, 17}, nullptr},          // first start: the designed place
+        {"", "", {213, 17}, nullptr},          // first start: the window's first place
         {"120", "60", {60, 120}, nullptr},
         {"", "60", {60, 17}, nullptr},         // "Gauche" alone moves only the left edge
         {"abc", "60", {213, 17}, "'abc' n'est pas une valeur entière correcte"},

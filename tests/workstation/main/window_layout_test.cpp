@@ -1,4 +1,4 @@
-// The windows at their design sizes with the fonts of this system: every caption, label, choice
+// The windows at their given sizes with the fonts of this system: every caption, label, choice
 // and list item is whole and can be reached, and no control covers another.
 #include <QApplication>
 #include <QFontDatabase>
@@ -116,7 +116,7 @@ TEST_F(WindowLayout, ArchiveViewer)
 
 // The window manager writes the caption in its bold title font beside the window's icon and three
 // buttons (about 90 pixels under openbox) and cuts its middle when it does not fit: in the
-// design's 205 pixels "Archive Consultation" showed as "Archiv… ltation".
+// caption's former 205 pixels "Archive Consultation" showed as "Archiv… ltation".
 TEST_F(WindowLayout, TheArchiveViewersCaptionIsWholeBesideTheTitleBarsButtons)
 {
     QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);

@@ -88,7 +88,7 @@ TEST(PrescriptionPrint, PageAndDuplicateAtTheDefaultAndAtTheTruncationBoundaries
         int bodyX, bodyY0, step, nameX, nameY, renewalY, agaX, agaY, dupX, dupY;
     };
     const Case cases[] = {
-        // 100 %: design units as they stand.
+        // 100 %: page units as they stand.
         {100, 100, 350, 1400, 60, 1250, 1000, 3100, 400, 3300, 850, 1200},
         // 150 % across, 133 % down: the step 79.8 is cut to 79 before it is multiplied.
         {150, 133, 450, 1862, 79, 1875, 1330, 4255, 600, 4521, 1275, 1596},
@@ -252,7 +252,7 @@ TEST(EveryDocument, ABodyLongerThanAPageGoesOnOverTheNextPagesEachWithTheWholeLa
     const QString certFoot = QStringLiteral("pour faire valoir ce que de droit.");
     const QString aldTitle = QStringLiteral(
         "Prescriptions relatives au traitement de l'affection de longue durée reconnue (liste ou hors liste)");
-    // Margins 150 / 100 / 100 at 100 %: the body's foot is 400 above its design place.
+    // Margins 150 / 100 / 100 at 100 %: the body's foot is 400 above its unscaled place.
     struct Case {
         const char *name;
         std::function<void(FixedWidthCanvas &, const PrescriptionDocument &)> draw;

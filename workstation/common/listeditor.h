@@ -128,6 +128,4 @@ namespace kavio {
 // The openers' protocol: the editor is placed and pointed to the table, shown modally, and the
 // opener's list is loaded again when it returns (whatever the editor's result).
 void openListEditor(const QString &tableName, const QString &caption, int left, int width);
-// Connects the windows whose list commands are set from outside (the consultation's "&Listes").
-void installListEditorOpeners();
 } // namespace kavio

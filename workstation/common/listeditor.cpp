@@ -1,4 +1,4 @@
-#include "workstation/clinical/betablocants.h"
+#include "workstation/common/listeditor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,7 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "workstation/clinical/consultation.h"
 #include "workstation/common/forms.h"
 #include "platform/dbcontrols.h"
 #include "platform/errors.h"
@@ -321,14 +320,6 @@ void openListEditor(const QString &tableName, const QString &caption, int left, 
 {
     if (Tbetablocants *editor = forms().betablocants)
         editor->openOn(tableName, caption, left, width);
-}
-
-void installListEditorOpeners()
-{
-    // The consultation's lists open the editor at their own place.
-    Tconsultation::setListEditor([](const QString &tableName, const QString &caption) {
-        openListEditor(tableName, caption, 237, 354);
-    });
 }
 
 } // namespace kavio
