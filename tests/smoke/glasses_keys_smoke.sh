@@ -35,6 +35,17 @@ open_glasses() {
   answer "^Kavio 2006$" "$1"
   focus_in "^Verres$"
 }
+# The window on the middle of the main window (its row found before its first paint, it does not
+# grow after it is shown, which would let the window manager move it away).
+on_middle_of_main() {
+  local mx my
+  geometry "$MAIN"
+  mx=$((X + W / 2)) my=$((Y + H / 2))
+  window_id "$1"
+  geometry "$WINDOW"
+  [ $(((X + W / 2 - mx) * (X + W / 2 - mx) + (Y + H / 2 - my) * (Y + H / 2 - my))) -le 400 ] ||
+    fail "the window '$1' is at $X,$Y ${W}x$H, off the middle $mx,$my of the main window"
+}
 close_glasses() {
   xdotool key alt+m q # "&Menu Principal", "&Quitter"
   gone "^Verres$"
@@ -43,12 +54,14 @@ close_glasses() {
 start kavio_2000
 type_a_new_file
 window_id "^Kavio 2012 - Cabinet"
+MAIN=$WINDOW
 CONSULTATIONS=$(consultation_rows)
 
 # First opening: "Oui"; typed at once.
 TODAY=$(date +%d/%m/%Y)
 open_glasses Return
 xdotool type --delay 20 "Vu ce jour"
+on_middle_of_main "^Verres$"
 # The right eye's correction looked at ("&Dte") before the window is closed.
 xdotool key alt+d
 close_glasses
