@@ -3,7 +3,8 @@
 # window opened for a file whose glasses memo has no line of today; the date question answered
 # with Return ("Oui"): the keys typed next land in the glasses memo, after the date, and nowhere
 # else of the row. A later opening (the memo's last date another day), the right eye's correction
-# looked at before closing, the question answered "Non": the keys land in the memo again.
+# looked at before closing, the question answered "Non": the keys land in the memo again. The
+# window left open and activated from another program's window runs its steps again.
 #   glasses_keys_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 window_manager
@@ -90,5 +91,21 @@ typed_once() {
 }
 WAIT_WHY=glasses_said wait_for "one typed key in the memo, the corrections unchanged" typed_once
 [ "$(consultation_rows)" = "$CONSULTATIONS" ] || fail "the consultation table changed: $(consultation_rows) rows"
+
+# Another program between the main window and the glasses window: the glasses window, left open
+# behind the main window, is activated straight from the agenda. The program comes back to another
+# window than the one it left, so the glasses window runs its steps: the question comes (it was
+# answered "Non"). Coming back to it from the agenda once more asks nothing.
+open_glasses alt+n
+take_focus "^Kavio 2012 - Cabinet"
+start calendrier
+take_focus "^Agenda 2012"
+window_id "^Verres$"
+xdotool windowfocus "$WINDOW" # not waited for: the question takes the keyboard at once
+answer "^Kavio 2006$" alt+n
+focus_in "^Verres$"
+take_focus "^Agenda 2012"
+take_focus "^Verres$"
+never "^Kavio 2006$" 2
 screenshot_if_asked
 echo "glasses keys smoke test passed"
