@@ -21,6 +21,7 @@
 #include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
+#include "workstation/refraction/clinical_window_fixture.h"
 #include "workstation/clinical/atcds.h"
 #include "workstation/clinical/consultation.h"
 #include "workstation/clinical/traitement.h"
@@ -35,7 +36,6 @@ using store::Table;
 
 namespace {
 
-const QString kNo = QStringLiteral("N°Dossier");
 const QString kCorrection = QStringLiteral("(90°-1.50)-2.50 add:+2.50");
 
 // A clinical window as the main window opens it.
@@ -70,16 +70,13 @@ const QList<ClinicalWindow> &clinicalWindows()
     return windows;
 }
 
-class ClinicalActivation : public ::testing::Test {
+class ClinicalActivation : public ClinicalWindowTest {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
+        ClinicalWindowTest::SetUp();
         platform::setWindowsFolder(m_program.path());
         platform::SettingsKey::setFolder(m_keys.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::setSoundRecording(true);
         platform::Dialogs::install(nullptr); // the real questions, answered from the keyboard
         addPatient("ANDRE", "Jean", 1);
         addPatient("MARTIN", "Paul", 5);
@@ -94,13 +91,10 @@ protected:
     void TearDown() override
     {
         m_ws.reset();
-        platform::Dialogs::install(&m_dialogs);
-        platform::setProgramFolder(QString());
+        platform::Dialogs::install(&dialogs);
         platform::setWindowsFolder(QString());
         platform::SettingsKey::setFolder(QString());
-        platform::setClock(QDateTime());
-        platform::Launcher::setRecording(false);
-        platform::setSoundRecording(false);
+        ClinicalWindowTest::TearDown();
     }
 
     static void addPatient(const char *nom, const char *prenom, double number)
@@ -111,21 +105,8 @@ protected:
         t.setAsString(QStringLiteral("Nom"), QString::fromUtf8(nom));
         t.setAsString(QStringLiteral("Prénom"), QString::fromUtf8(prenom));
         t.setAsString(QStringLiteral("NomPrénom"), QString::fromUtf8(nom) + u' ' + QString::fromUtf8(prenom));
-        t.setAsFloat(kNo, number);
+        t.setAsFloat(kNo(), number);
         t.setAsFloat(QStringLiteral("Année"), 1950);
-        t.post();
-    }
-    static void setStored(const char *table, double number, const char *field, const QString &value)
-    {
-        Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
-        t.open();
-        if (t.locate(kNo, number))
-            t.edit();
-        else {
-            t.insert();
-            t.setValue(kNo, number);
-        }
-        t.setAsString(QString::fromUtf8(field), value);
         t.post();
     }
     // Every field of a patient's row, by name; empty without the row.
@@ -134,7 +115,7 @@ protected:
         Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
         t.open();
         QMap<QString, QString> row;
-        if (t.locate(kNo, number))
+        if (t.locate(kNo(), number))
             for (int i = 0; i < t.definition().fields.size(); ++i)
                 row.insert(t.definition().fields[i].name, t.asStringAt(i));
         return row;
@@ -149,7 +130,7 @@ protected:
         k->show();
         activate(k);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-        ASSERT_EQ(k->Table1->asString(kNo), QStringLiteral("5"));
+        ASSERT_EQ(k->Table1->asString(kNo()), QStringLiteral("5"));
     }
     static void activate(QWidget *w)
     {
@@ -209,7 +190,7 @@ protected:
     {
         before.remove(QString::fromUtf8(memo));
         if (before.isEmpty()) {
-            after.remove(kNo);
+            after.remove(kNo());
             after.remove(QStringLiteral("Nomprénom"));
             for (auto f = after.cbegin(); f != after.cend(); ++f)
                 EXPECT_EQ(f.value(), QString()) << f.key().toStdString();
@@ -225,10 +206,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([w] { return !w->isVisible(); }));
     }
 
-    testing_kavio::Practice m_practice;
-    QTemporaryDir m_program;
     QTemporaryDir m_keys;
-    platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<kavio::Workstation> m_ws;
     TKavio *k = nullptr;
 };
