@@ -61,6 +61,13 @@ WAIT_WHY=consultation_holds wait_for "the date line" consultation_is "|$TODAY||"
 focus_in "^Consultation$"
 xdotool type --delay 20 "Vu"
 shot consultation
+# Shown for the first time, it stands on the middle of the main window.
+geometry "$MAIN"
+MX=$((X + W / 2)) MY=$((Y + H / 2))
+geometry "$CONS"
+CX=$((X + W / 2)) CY=$((Y + H / 2))
+[ $(((CX - MX) * (CX - MX) + (CY - MY) * (CY - MY))) -le 400 ] ||
+  fail "the consultation's middle is at $CX,$CY, the main window's at $MX,$MY"
 
 # The acuity window from the consultation's shortcut menu, its date question: Oui; closed with
 # its menu. Back in the consultation, the typing goes on in the memo.

@@ -81,9 +81,14 @@ private:
     }
     void changed(QWindow *now)
     {
+        // While another program is active no window of the program has the focus: the window that
+        // had it last is the one the program comes back from. Coming back to that same window is
+        // no activation; coming to another one is, as when both were active in turn.
+        if (!now)
+            return;
         const QPointer<QWindow> old = m_current;
         m_current = now;
-        if (!now || old == now)
+        if (old == now)
             return;
         Q_EMIT activated(now, old && !dialogLike(old));
     }
@@ -286,7 +291,10 @@ ClinicalFrame::ClinicalFrame(ClinicalKind kind, const QString &objectName, QWidg
     setStatusBar(StatusBar1);
     connect(&ActivationTracker::instance(), &ActivationTracker::activated, this,
             [this](QWindow *window, bool fromProgramWindow) {
-                if (!fromProgramWindow || window != windowHandle() || m_activating || m_activationQueued)
+                // A window just shown runs its steps when it first becomes active, wherever the
+                // focus comes from (it may have been shown while another program was active).
+                if (!(fromProgramWindow || m_stepsDue) || window != windowHandle() || m_activating ||
+                    m_activationQueued)
                     return;
                 m_activationQueued = true;
                 QMetaObject::invokeMethod(this, &ClinicalFrame::runActivation, Qt::QueuedConnection);
@@ -304,6 +312,8 @@ void ClinicalFrame::bindFrame(store::Table *own, platform::DbMemo *memo, const Q
     m_memo = memo;
     if (m_memo)
         m_memo->setInsertsWhenEmpty(false);
+    if (m_own)
+        connect(m_own, &store::Table::stateChanged, this, &ClinicalFrame::updateMemoEditable);
     m_commit.clear();
     for (const QString &name : config().commitTables)
         for (store::Table *t : tables)
@@ -346,8 +356,16 @@ void ClinicalFrame::updatePatientCommands()
         else if (auto *w = qobject_cast<QWidget *>(c.data()))
             w->setEnabled(on);
     }
-    if (m_memo && m_memo->isReadOnly() == on)
-        m_memo->setReadOnly(!on);
+    updateMemoEditable();
+}
+
+void ClinicalFrame::updateMemoEditable()
+{
+    // The memo takes typing only while it shows the row it writes to: typed on a closed table,
+    // the text would be lost at the close.
+    const bool editable = hasPatient() && m_own && m_own->isActive();
+    if (m_memo && m_memo->isReadOnly() == editable)
+        m_memo->setReadOnly(!editable);
 }
 
 bool ClinicalFrame::bindPatientRow()
@@ -364,6 +382,7 @@ bool ClinicalFrame::bindPatientRow()
         return false;
     }
     findOrCreateOwnRow();
+    updateMemoEditable(); // opened without telling
     return true;
 }
 
@@ -373,6 +392,7 @@ bool ClinicalFrame::ensurePatientRow()
         return false;
     if (!m_own->isActive() || m_own->isEmpty() || m_own->asString(kNo) != patientContext.fileNumber)
         findOrCreateOwnRow();
+    updateMemoEditable(); // opened without telling
     return true;
 }
 
@@ -431,10 +451,19 @@ void ClinicalFrame::runActivation()
     if (m_activating || !isVisible())
         return;
     m_activating = true;
+    m_stepsDue = false;
     platform::guarded([this] { FormActivate(); }, this);
     m_activating = false;
     // The steps may have reopened the table under the memo, which moves the focus on.
     giveFocusBack();
+}
+
+void ClinicalFrame::placeActivationFocus(QWidget *w)
+{
+    // Given back whenever the window is active again, also once the date question has closed,
+    // which gives the activation back after these steps.
+    m_focusBack = w;
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 void ClinicalFrame::giveFocusBack()
@@ -561,7 +590,27 @@ void ClinicalFrame::showEvent(QShowEvent *event)
         m_placed = true;
         centreOn(this, parentWidget());
     }
+    if (!event->spontaneous()) {
+        m_stepsDue = true;
+        bindShownRow();
+    }
     QMainWindow::showEvent(event);
+}
+
+void ClinicalFrame::bindShownRow()
+{
+    // The window is painted before its activation steps run, and long before them when it was
+    // shown while another program is active: its table would stand on the row it was left on
+    // (another patient's, or the first row of the table opened at start-up), or be closed, with
+    // an empty memo whose typing no row takes. The patient's row is found now, without the
+    // question; the activation finds it again, asks and reports what fails here.
+    if (m_activating || !m_own)
+        return;
+    try {
+        bindPatientRow();
+    } catch (const std::exception &) {
+        updateMemoEditable();
+    }
 }
 
 void ClinicalFrame::closeEvent(QCloseEvent *event)

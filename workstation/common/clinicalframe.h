@@ -142,6 +142,10 @@ protected:
     bool ensurePatientRow();
     // Runs the date question on the memo of the bound row.
     void offerTodayDate();
+    // The control the window's activation steps leave the keyboard in; it wins over the control
+    // that had the focus before the steps (or before the date question), which the window would
+    // otherwise give back.
+    void placeActivationFocus(QWidget *w);
     // A control or a menu item that needs a patient: disabled while there is none.
     void addPatientCommand(QObject *command);
     void updatePatientCommands();
@@ -166,6 +170,9 @@ protected:
 private:
     // The patient's row of the own table, found or created; a closed table is opened on it.
     void findOrCreateOwnRow();
+    // Shown by an opener: the memo shows the patient's row from the first paint on.
+    void bindShownRow();
+    void updateMemoEditable();
     void runActivation();
     void giveFocusBack();
 
@@ -177,6 +184,7 @@ private:
     QPointer<QWidget> m_focusBack;
     bool m_activating = false;
     bool m_activationQueued = false;
+    bool m_stepsDue = false; // shown, and not active since: the next activation runs the steps
     bool m_placed = false;
 };
 

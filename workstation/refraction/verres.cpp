@@ -199,7 +199,7 @@ void TVerres::FormActivate()
     Verreogche.clear();
     Imprimeodt = Imprimeogche = false;
     ClinicalFrame::FormActivate();
-    atcd->setFocus(Qt::OtherFocusReason);
+    placeActivationFocus(atcd);
 }
 
 void TVerres::FormClose()

@@ -330,6 +330,11 @@ TEST_F(Frame, AnEmptyContextBindsNoRowAsksNothingAndWritesNothing)
 
     w.setPatientContext({QStringLiteral("3"), QStringLiteral("DURAND Anne")});
     EXPECT_TRUE(w.command->isEnabled());
+    // Its table closed, the memo takes typing once the window shown again stands on the row.
+    EXPECT_TRUE(w.memo->isReadOnly());
+    m_dialogs.answer(mrNo);
+    activateFromOther(w);
+    EXPECT_TRUE(w.own->isActive());
     EXPECT_FALSE(w.memo->isReadOnly());
 }
 
