@@ -27,8 +27,6 @@ install::Options year2024()
     return o;
 }
 
-void escape(QWidget *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }
-
 } // namespace
 
 TEST(AgendaWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)

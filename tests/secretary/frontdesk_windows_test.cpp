@@ -62,8 +62,6 @@ protected:
     platform::ScriptedDialogs m_dialogs;
 };
 
-void escape(QWidget *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }
-
 } // namespace
 
 TEST_F(FrontDeskWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
@@ -73,57 +71,41 @@ TEST_F(FrontDeskWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
     desk.create();
     QWidget *main = desk.mainWindow();
     Tmotdepasse *lock = desk.lock();
-    bool ran = false;
-    QTimer::singleShot(0, lock, [&] {
-        QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
-        QTest::mouseClick(lock->Button1, Qt::LeftButton);
-        QTimer::singleShot(0, qApp, [&] {
-            static platform::QtDialogs real;
-            platform::Dialogs::install(&real);
-            {
-                ContractSweep sweep;
-                const WindowRow mainWindow = {
-                    "front desk", [main] { return main; }, false, false, focusInWindow(),
-                    {isEnabled(QStringLiteral("Dossier précédent")), isEnabled(QStringLiteral("Dossier suivant")),
-                     isEnabled(QStringLiteral("Chercher par n°")), isEnabled(QStringLiteral("Chercher (F7)")),
-                     isEnabled(QStringLiteral("Nouveau (F8)")), isEnabled(QStringLiteral("Supprimer (F9)")),
-                     isEnabled(QStringLiteral("Valider (F10)")), isEnabled(QStringLiteral("Imprimer le dossier")),
-                     isEnabled(QStringLiteral("Agenda")), isEnabled(QStringLiteral("&Valider")),
-                     isEnabled(QStringLiteral("C&hercher par n°")), isEnabled(QStringLiteral("A Propos"))},
-                    QStringLiteral("EditProfession"), QString(),
-                    // The search dialog (F7), left with Escape.
-                    [&sweep](QWidget *) { sweep.modal([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7); }, escape); },
-                    nullptr};
-                // The search dialog puts the keyboard in its emptied search edit at each showing.
-                const WindowRow search = {"search dialog",
-                                          [main]() -> QWidget * {
-                                              main->activateWindow();
-                                              settleOn(main);
-                                              QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main,
-                                                              Qt::Key_F7);
-                                              return nullptr;
-                                          },
-                                          true, false, focusOn(QStringLiteral("Recherche")),
-                                          {isEnabled(QStringLiteral("BitBtn1")), isEnabled(QStringLiteral("BitBtn2"))},
-                                          QStringLiteral("DBGrid1"), QString(), nullptr, escape};
-                settleOn(main);
-                sweep.sweepWindow(mainWindow);
-                sweep.sweepDialog(search);
-                EXPECT_EQ(sweep.situationsChecked(), ContractSweep::situationsOf(mainWindow) + ContractSweep::situationsOf(search));
-            }
-            platform::Dialogs::install(&m_dialogs);
-            ran = true;
+    runProgram(
+        [&desk] { desk.run(); },
+        [lock] {
+            QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
+            QTest::mouseClick(lock->Button1, Qt::LeftButton);
+        },
+        [main](ContractSweep &sweep) {
+            const WindowRow mainWindow = {
+                "front desk", [main] { return main; }, false, false, focusInWindow(),
+                {isEnabled(QStringLiteral("Dossier précédent")), isEnabled(QStringLiteral("Dossier suivant")),
+                 isEnabled(QStringLiteral("Chercher par n°")), isEnabled(QStringLiteral("Chercher (F7)")),
+                 isEnabled(QStringLiteral("Nouveau (F8)")), isEnabled(QStringLiteral("Supprimer (F9)")),
+                 isEnabled(QStringLiteral("Valider (F10)")), isEnabled(QStringLiteral("Imprimer le dossier")),
+                 isEnabled(QStringLiteral("Agenda")), isEnabled(QStringLiteral("&Valider")),
+                 isEnabled(QStringLiteral("C&hercher par n°")), isEnabled(QStringLiteral("A Propos"))},
+                QStringLiteral("EditProfession"), QString(),
+                // The search dialog (F7), left with Escape.
+                [&sweep](QWidget *) { sweep.modal([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7); }, escape); },
+                nullptr};
+            // The search dialog puts the keyboard in its emptied search edit at each showing.
+            const WindowRow search = {"search dialog",
+                                      [main]() -> QWidget * {
+                                          main->activateWindow();
+                                          settleOn(main);
+                                          QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main,
+                                                          Qt::Key_F7);
+                                          return nullptr;
+                                      },
+                                      true, false, focusOn(QStringLiteral("Recherche")),
+                                      {isEnabled(QStringLiteral("BitBtn1")), isEnabled(QStringLiteral("BitBtn2"))},
+                                      QStringLiteral("DBGrid1"), QString(), nullptr, escape};
+            settleOn(main);
+            sweep.sweepWindow(mainWindow);
+            sweep.sweepDialog(search);
+            EXPECT_EQ(sweep.situationsChecked(), ContractSweep::situationsOf(mainWindow) + ContractSweep::situationsOf(search));
         });
-    });
-    // The steps may run before the program's own loop does: it ends once they are done.
-    QTimer ending;
-    QObject::connect(&ending, &QTimer::timeout, qApp, [&] {
-        if (ran)
-            QCoreApplication::exit(0);
-    });
-    ending.start(50);
-    QTimer::singleShot(300000, qApp, [] { QCoreApplication::exit(0); }); // never hang
-    desk.run();
-    EXPECT_TRUE(ran);
     main->hide();
 }

@@ -2,6 +2,8 @@
 
 #include "testsupport.h"
 
+#include "platform/dialogs.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -306,6 +309,41 @@ void ContractSweep::sweepDialog(const WindowRow &row)
                   row.close(dialog);
               });
     }
+}
+
+void runProgram(const std::function<void()> &run, const std::function<void()> &start,
+                const std::function<void(ContractSweep &)> &steps)
+{
+    bool ran = false;
+    platform::Dialogs *before = &platform::Dialogs::current();
+    QTimer::singleShot(0, qApp, [&] {
+        start();
+        QTimer::singleShot(0, qApp, [&] {
+            platform::QtDialogs real;
+            platform::Dialogs::install(&real);
+            {
+                ContractSweep sweep;
+                steps(sweep);
+            }
+            platform::Dialogs::install(before);
+            ran = true;
+        });
+    });
+    // The steps may run before the program's own loop does: it ends once they are done.
+    QTimer ending;
+    QObject::connect(&ending, &QTimer::timeout, qApp, [&] {
+        if (ran)
+            QCoreApplication::exit(0);
+    });
+    ending.start(50);
+    QTimer::singleShot(600000, qApp, [] { QCoreApplication::exit(0); }); // never hang
+    run();
+    EXPECT_TRUE(ran) << "the steps never ran to their end";
+}
+
+void escape(QWidget *)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
 void choose(QWidget *window, const QStringList &path)

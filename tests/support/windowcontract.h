@@ -131,6 +131,14 @@ private:
     ModalAnswerer *m_answerer = nullptr;
 };
 
+// Runs a program: `run` starts it and runs its loop; inside the loop, `start` passes its start-up
+// (types the password of its lock), then `steps` run with the real dialogs up, answered by the
+// sweep they get; the loop ends once they are done.
+void runProgram(const std::function<void()> &run, const std::function<void()> &start,
+                const std::function<void(ContractSweep &)> &steps);
+// Presses Escape where the keyboard is (closes a dialog as a person does).
+void escape(QWidget *);
+
 // Triggers a menu item of a window as a click on it does (fails the test when there is none).
 void choose(QWidget *window, const QStringList &path);
 // Clicks a button of a window named as findCommand names it.

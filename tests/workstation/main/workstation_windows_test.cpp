@@ -76,39 +76,19 @@ protected:
         platform::setWindowsFolder(QString());
     }
 
-    // Starts the program, passes the lock and runs `steps` with the main window shown and the real
-    // dialogs up, answered as a person answers them.
-    void runProgram(const std::function<void(ContractSweep &)> &steps)
+    // Starts the program, passes the lock and runs `steps` with the main window shown.
+    void runWorkstation(const std::function<void(ContractSweep &)> &steps)
     {
         kavio::Workstation workstation(kavio::workstationHooks());
         workstation.create();
         main = workstation.mainWindow();
         auto *lock = static_cast<Tmotdepasse *>(kavio::forms().motdepasse);
-        bool ran = false;
-        QTimer::singleShot(0, lock, [&] {
-            QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
-            QTest::mouseClick(lock->Button1, Qt::LeftButton);
-            QTimer::singleShot(0, qApp, [&] {
-                static platform::QtDialogs real;
-                platform::Dialogs::install(&real);
-                {
-                    ContractSweep sweep;
-                    steps(sweep);
-                }
-                platform::Dialogs::install(&m_dialogs);
-                ran = true;
-            });
-        });
-        // The steps may run before the program's own loop does: it ends once they are done.
-        QTimer ending;
-        QObject::connect(&ending, &QTimer::timeout, qApp, [&] {
-            if (ran)
-                QCoreApplication::exit(0);
-        });
-        ending.start(50);
-        QTimer::singleShot(600000, qApp, [] { QCoreApplication::exit(0); }); // never hang
-        workstation.run();
-        EXPECT_TRUE(ran);
+        runProgram([&] { workstation.run(); },
+                   [lock] {
+                       QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
+                       QTest::mouseClick(lock->Button1, Qt::LeftButton);
+                   },
+                   steps);
         for (QWidget *w : workstation.windows())
             w->hide();
     }
@@ -147,13 +127,12 @@ protected:
 };
 
 void closeBox(QWidget *w) { w->close(); }
-void escape(QWidget *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }
 
 } // namespace
 
 TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
 {
-    runProgram([this](ContractSweep &sweep) {
+    runWorkstation([this](ContractSweep &sweep) {
         auto fromMenu = [this, &sweep](auto window, const char *item) {
             return [this, &sweep, window, item]() -> QWidget * { return fromMain(sweep, window(), QString::fromUtf8(item)); };
         };
