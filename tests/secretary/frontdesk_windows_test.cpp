@@ -1,0 +1,110 @@
+// The front desk's windows, opened as the secretary opens them in the program as it starts (the
+// start-up lock passed), keep their contract in each situation: where the keyboard is and which
+// commands are enabled at the first and a later showing, after a dialog of the window closed, and
+// after another program held the keyboard.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/store/table.h"
+#include "secretary/kavio.h"
+#include "secretary/startup.h"
+#include "shared/password.h"
+#include "shared/password_hash.h"
+#include "support/testsupport.h"
+#include "support/windowcontract.h"
+
+using namespace testing_kavio;
+
+namespace {
+
+class FrontDeskWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setProgramFolder(m_program.path());
+        platform::setWindowsFolder(m_program.path());
+        platform::SettingsKey::setFolder(m_keys.path());
+        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+        platform::Launcher::setRecording(true);
+        lockpassword::setIterationsForTests(1000);
+        platform::SettingsKey(QStringLiteral("Kavio 20xx"))
+            .write(lockpassword::kStoredValueName, lockpassword::hashPassword(QStringLiteral("Iris")));
+        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        t.open();
+        t.insert();
+        t.setAsString(QStringLiteral("Nom"), QStringLiteral("DURAND"));
+        t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Anne"));
+        t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("DURAND Anne"));
+        t.setAsFloat(QStringLiteral("N°Dossier"), 2);
+        t.setAsFloat(QStringLiteral("Année"), 1980);
+        t.post();
+    }
+    void TearDown() override
+    {
+        platform::Dialogs::install(&m_dialogs);
+        lockpassword::setIterationsForTests(0);
+        platform::Launcher::setRecording(false);
+        platform::setClock(QDateTime());
+        platform::SettingsKey::setFolder(QString());
+        platform::setWindowsFolder(QString());
+        platform::setProgramFolder(QString());
+    }
+
+    QTemporaryDir m_program, m_keys;
+    testing_kavio::Practice m_practice;
+    platform::ScriptedDialogs m_dialogs;
+};
+
+} // namespace
+
+TEST_F(FrontDeskWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
+{
+    secretary::Secretariat desk;
+    desk.setSplashMilliseconds(0);
+    desk.create();
+    QWidget *main = desk.mainWindow();
+    Tmotdepasse *lock = desk.lock();
+    runProgram(
+        [&desk] { desk.run(); },
+        [lock] {
+            QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
+            QTest::mouseClick(lock->Button1, Qt::LeftButton);
+        },
+        [main](ContractSweep &sweep) {
+            const WindowRow mainWindow = {
+                "front desk", [main] { return main; }, false, false, focusInWindow(),
+                {isEnabled(QStringLiteral("Dossier précédent")), isEnabled(QStringLiteral("Dossier suivant")),
+                 isEnabled(QStringLiteral("Chercher par n°")), isEnabled(QStringLiteral("Chercher (F7)")),
+                 isEnabled(QStringLiteral("Nouveau (F8)")), isEnabled(QStringLiteral("Supprimer (F9)")),
+                 isEnabled(QStringLiteral("Valider (F10)")), isEnabled(QStringLiteral("Imprimer le dossier")),
+                 isEnabled(QStringLiteral("Agenda")), isEnabled(QStringLiteral("&Valider")),
+                 isEnabled(QStringLiteral("C&hercher par n°")), isEnabled(QStringLiteral("A Propos"))},
+                QStringLiteral("EditProfession"), QString(),
+                // The search dialog (F7), left with Escape.
+                [&sweep](QWidget *) { sweep.modal([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7); }, escape); },
+                nullptr};
+            // The search dialog puts the keyboard in its emptied search edit at each showing.
+            const WindowRow search = {"search dialog",
+                                      [main]() -> QWidget * {
+                                          main->activateWindow();
+                                          settleOn(main);
+                                          QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main,
+                                                          Qt::Key_F7);
+                                          return nullptr;
+                                      },
+                                      true, false, focusOn(QStringLiteral("Recherche")),
+                                      {isEnabled(QStringLiteral("BitBtn1")), isEnabled(QStringLiteral("BitBtn2"))},
+                                      QStringLiteral("DBGrid1"), QString(), nullptr, escape};
+            settleOn(main);
+            sweep.sweepWindow(mainWindow);
+            sweep.sweepDialog(search);
+            EXPECT_EQ(sweep.situationsChecked(), ContractSweep::situationsOf(mainWindow) + ContractSweep::situationsOf(search));
+        });
+    main->hide();
+}
