@@ -407,14 +407,8 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
         return b;
     };
     // What is being typed in a cell is handed to its row first; "Annulation" drops it.
-    insertButton = button(QStringLiteral("insert"), QStringLiteral("Insertion"), QStyle::SP_FileDialogNewFolder, [this] {
-        DBGrid1->commitCell();
-        dropBlankNewRow();
-        Table1->insert();
-        m_openNewRow = true;
-        // At once, not queued: keys typed right after the press must find the new cell open.
-        m_model->reset();
-    });
+    insertButton = button(QStringLiteral("insert"), QStringLiteral("Insertion"), QStyle::SP_FileDialogNewFolder,
+                          [this] { startNewRow(); });
     deleteButton = button(QStringLiteral("delete"), QStringLiteral("Supression"), QStyle::SP_TrashIcon, [this] {
         DBGrid1->commitCell();
         if (!Table1->isEmpty() && platform::confirmDelete(this)) {
@@ -463,7 +457,9 @@ bool Tbetablocants::openOn(const QString &tableName, const QString &caption, int
 {
     if (!isEditableList(tableName))
         throw platform::ConversionError(QStringLiteral("La table '%1' n'est pas une liste modifiable").arg(tableName));
-    move(left, y());
+    // Only Left follows the opener: the top stays where the first showing put it. Reading the
+    // top back from the window would add the window manager's frame at every opening.
+    move(left, m_shownOnce ? m_top : y());
     resize(width, height());
     if (Table1->isActive()) {
         Table1->checkBrowseMode();
@@ -475,7 +471,30 @@ bool Tbetablocants::openOn(const QString &tableName, const QString &caption, int
     m_model->reset();
     setWindowTitle(caption);
     const kavio::OwnedByOpener owned(this, QApplication::activeWindow());
+    placeKeyboard();
     return exec() == QDialog::Accepted;
+}
+
+void Tbetablocants::placeKeyboard()
+{
+    // The editor always opens with the keyboard in its grid, never on a button kept from the last
+    // showing (a blank would press it and the next keys would go to the opener): on the current
+    // row, or in a new row's cell when the list is empty.
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    if (Table1->isActive() && Table1->isEmpty())
+        startNewRow();
+    else
+        syncSelection();
+}
+
+void Tbetablocants::startNewRow()
+{
+    DBGrid1->commitCell();
+    dropBlankNewRow();
+    Table1->insert();
+    m_openNewRow = true;
+    // At once, not queued: keys typed right after must find the new cell open.
+    m_model->reset();
 }
 
 void Tbetablocants::dropBlankNewRow()
@@ -531,6 +550,7 @@ void Tbetablocants::showEvent(QShowEvent *event)
         // Centred on the main window the first time.
         if (QWidget *main = parentWidget())
             move(main->geometry().center() - QPoint(width() / 2, height() / 2));
+        m_top = y();
     }
     QDialog::showEvent(event);
 }
@@ -542,6 +562,16 @@ void Tbetablocants::keyPressEvent(QKeyEvent *event)
         platform::guarded([this] { Table1->cancel(); }, this);
         event->accept();
         return;
+    }
+    // Insert in the grid starts a new row, as "Insertion" does.
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus)) && insertButton->isEnabled()) {
+            platform::guarded([this] { startNewRow(); }, this);
+            updateNavigator();
+            event->accept();
+            return;
+        }
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();

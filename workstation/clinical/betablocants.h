@@ -117,9 +117,14 @@ private:
     void dropBlankNewRow();
     // "Validation": the pending row is stored (a blank new row is dropped).
     void storeRow();
+    // "Insertion": what is typed in a cell is stored first, then a new row opens for typing.
+    void startNewRow();
+    // Puts the keyboard in the grid for a new opening.
+    void placeKeyboard();
 
     kavio::ListGridModel *m_model = nullptr;
     bool m_shownOnce = false;
+    int m_top = 0; // the top the first showing placed the editor at
     bool m_syncing = false;
     bool m_openNewRow = false; // "Insertion" waits for the grid to show the new row
 };

@@ -418,7 +418,7 @@ protected:
         for (const QChar c : text) {
             QWidget *focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
-            QTest::keyClicks(focus, QString(c));
+            testing_kavio::typeCharacter(focus, c);
         }
         QCoreApplication::processEvents();
     }
@@ -507,6 +507,36 @@ TEST_P(ListEditorByHand, KeysTypedRightAfterInsertionFromTheKeyboardGoInTheNewCe
         press(e.postButton);
     });
     EXPECT_TRUE(storedColumn(c.field).contains(QStringLiteral("Glaucome"))) << storedColumn(c.field).join(u'|').toStdString();
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
+}
+
+TEST_P(ListEditorByHand, TheInsertKeyInTheGridStartsANewRow)
+{
+    const ListCase &c = GetParam();
+    const int rowsBefore = int(storedColumn(c.field).size());
+    run([&](Tbetablocants &e) {
+        // From the grid itself, then from a cell being typed in: the typed text is kept first.
+        clickCell(e, 0, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.model()->rowCount(), rowsBefore + 1);
+        EXPECT_EQ(e.DBGrid1->currentIndex().row(), rowsBefore);
+        type(QStringLiteral("Iritis"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        type(QStringLiteral("Uvéite"));
+        press(e.postButton);
+        // Insert outside the grid is no command of the editor.
+        e.BitBtn1->setFocus(Qt::TabFocusReason);
+        const int shownRows = e.model()->rowCount();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.model()->rowCount(), shownRows);
+    });
+    const QStringList stored = storedColumn(c.field);
+    EXPECT_EQ(stored.size(), rowsBefore + 2);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Iritis"))) << stored.join(u'|').toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("Uvéite"))) << stored.join(u'|').toStdString();
     EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
 }
 
