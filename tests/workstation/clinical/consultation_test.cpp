@@ -334,6 +334,37 @@ TEST_F(Consultation, ArchiveAppendAndViewer)
     EXPECT_EQ(kavio::forms().acuitearch->windowTitle(), QStringLiteral("Archive Consultation"));
 }
 
+// The archive viewer closes by its picture button (or its close box), never by Return: the
+// keyboard never rests on "Fermer", wherever Tab takes it.
+TEST_F(Consultation, ReturnInTheArchiveViewerLeavesItOpen)
+{
+    open();
+    Tacuitearch *viewer = kavio::forms().acuitearch;
+    int returns = 0, stillOpen = 0;
+    QStringList focused;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *dialog) {
+        ASSERT_EQ(dialog, viewer);
+        for (int i = 0; i < 4; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            focused << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ++returns;
+            stillOpen += viewer->isVisible();
+            if (!viewer->isVisible())
+                return;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::mouseClick(viewer->IEButton1, Qt::LeftButton);
+    });
+    QTest::mouseClick(button("IEButton4"), Qt::LeftButton);
+    EXPECT_EQ(returns, 4);
+    EXPECT_EQ(stillOpen, returns);
+    EXPECT_FALSE(focused.contains(QStringLiteral("IEButton1"))) << focused.join(u',').toStdString();
+    EXPECT_FALSE(viewer->isVisible());
+}
+
 TEST_F(Consultation, OpenersHandTheirWindowsThePatient)
 {
     open();
