@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -283,6 +284,17 @@ public:
         }
         QStyledItemDelegate::destroyEditor(editor, index);
     }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        // Escape in an empty cell that its window asks to let go travels on to the window.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && m_grid->m_escapeLeaves && m_grid->m_escapeLeaves()) {
+            auto *line = qobject_cast<QLineEdit *>(object);
+            if (line && line->text().isEmpty())
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
 
 private:
     ListGrid *m_grid;
@@ -355,6 +367,7 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Typing in a cell opens it at once: a click on the current cell waits for no second click,
     // during which keys would be lost.
+    DBGrid1->setEscapeLeavesWhen([this] { return onlyTheOpeningsBlankRow(); });
     DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                              | QAbstractItemView::EditKeyPressed);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -457,10 +470,21 @@ bool Tbetablocants::openOn(const QString &tableName, const QString &caption, int
 {
     if (!isEditableList(tableName))
         throw platform::ConversionError(QStringLiteral("La table '%1' n'est pas une liste modifiable").arg(tableName));
-    // Only Left follows the opener: the top stays where the first showing put it. Reading the
-    // top back from the window would add the window manager's frame at every opening.
-    move(left, m_shownOnce ? m_top : y());
     resize(width, height());
+    // Centred on the main window the first time; later only Left follows the opener and the top
+    // stays where the first showing put it. Every opening places the window the same way, before
+    // it is shown: reading the top back from the window, or placing it once it is made, would
+    // count the window manager's frame differently from one opening to the next.
+    if (!m_placed) {
+        m_placed = true;
+        if (QWidget *main = parentWidget())
+            move(main->geometry().center() - QPoint(this->width() / 2, height() / 2));
+        else
+            move(left, y());
+        m_top = y();
+    } else {
+        move(left, m_top);
+    }
     if (Table1->isActive()) {
         Table1->checkBrowseMode();
         Table1->close();
@@ -481,14 +505,27 @@ void Tbetablocants::placeKeyboard()
     // showing (a blank would press it and the next keys would go to the opener): on the current
     // row, or in a new row's cell when the list is empty.
     DBGrid1->setFocus(Qt::OtherFocusReason);
-    if (Table1->isActive() && Table1->isEmpty())
+    if (Table1->isActive() && Table1->isEmpty()) {
         startNewRow();
-    else
+        m_rowOfTheOpening = true;
+    } else {
         syncSelection();
+    }
+}
+
+bool Tbetablocants::onlyTheOpeningsBlankRow() const
+{
+    if (!m_rowOfTheOpening || !Table1->isActive() || Table1->state() != store::Table::State::Insert)
+        return false;
+    for (const store::FieldDef &f : Table1->definition().fields)
+        if (!Table1->asString(f.name).trimmed().isEmpty())
+            return false;
+    return true;
 }
 
 void Tbetablocants::startNewRow()
 {
+    m_rowOfTheOpening = false;
     DBGrid1->commitCell();
     dropBlankNewRow();
     Table1->insert();
@@ -543,22 +580,12 @@ void Tbetablocants::reject()
     QDialog::reject();
 }
 
-void Tbetablocants::showEvent(QShowEvent *event)
-{
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        // Centred on the main window the first time.
-        if (QWidget *main = parentWidget())
-            move(main->geometry().center() - QPoint(width() / 2, height() / 2));
-        m_top = y();
-    }
-    QDialog::showEvent(event);
-}
-
 void Tbetablocants::keyPressEvent(QKeyEvent *event)
 {
-    // Enter ends a cell's editing, not the editor; Escape cancels a pending row first.
-    if (event->key() == Qt::Key_Escape && Table1->isActive() && Table1->isEditing()) {
+    // Enter ends a cell's editing, not the editor; Escape cancels a pending row first. The blank
+    // row the editor opened on an empty list is nobody's work: Escape closes the editor at once,
+    // as it does with nothing pending.
+    if (event->key() == Qt::Key_Escape && Table1->isActive() && Table1->isEditing() && !onlyTheOpeningsBlankRow()) {
         platform::guarded([this] { Table1->cancel(); }, this);
         event->accept();
         return;

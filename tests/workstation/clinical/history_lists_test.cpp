@@ -332,6 +332,38 @@ TEST_F(ListEditor, TheConsultationsListsOpenTheEditorAtTheirPlaceAndShowTheNewWo
                                     QStringLiteral("Cristallin clair")}));
 }
 
+// On an empty list the editor opens in a new row's cell: that blank row is nobody's work, so one
+// Escape closes the editor and leaves no row; a word typed there is kept from a stray Escape.
+TEST_F(ListEditor, OnAnEmptyListOneEscapeClosesTheEditorUnlessSomethingWasTyped)
+{
+    int answered = 0;
+    bool closedByOneEscape = false, keptWithAWord = false;
+    testing_kavio::ModalAnswerer answer([&](QWidget *w) {
+        auto *e = qobject_cast<Tbetablocants *>(w);
+        ASSERT_TRUE(e);
+        if (answered++ == 0) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            closedByOneEscape = !e->isVisible();
+            if (e->isVisible())
+                e->reject();
+            return;
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Myopie"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        keptWithAWord = e->isVisible();
+        e->reject();
+    });
+    kavio::openListEditor(QStringLiteral("Motif.db"), QStringLiteral("Motif"), 237, 354);
+    kavio::openListEditor(QStringLiteral("Motif.db"), QStringLiteral("Motif"), 237, 354);
+    EXPECT_EQ(answered, 2);
+    EXPECT_TRUE(closedByOneEscape);
+    EXPECT_TRUE(keptWithAWord);
+    EXPECT_EQ(rows("MOTIF.DB"), 0);
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
+}
+
 TEST_F(ListEditor, TheLensWindowEditsTheBrandListAndItsBoxShowsTheNewBrand)
 {
     Tlentilles lentilles;
