@@ -169,6 +169,13 @@ TEST_F(AgendaPrint, TheControlBeingTypedInPrintsWithoutCaretOrFocusFrame)
         QWidget *typedIn;
         QWidget *elsewhere;
     };
+    auto storedDay = [] {
+        store::Table t(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
+        t.setIndexFieldNames(QStringLiteral("Jour"));
+        t.open();
+        t.findKey({QDate(2024, 3, 6)});
+        return t.asString(QStringLiteral("10h")) + u'|' + t.asString(QStringLiteral("Notes"));
+    };
     const Case cases[] = {
         {"slot 10h", w->slotEdits[4], w->slotEdits[20]},
         {"notes", w->MemoNotes, w->slotEdits[20]},
@@ -178,13 +185,7 @@ TEST_F(AgendaPrint, TheControlBeingTypedInPrintsWithoutCaretOrFocusFrame)
         QTest::mouseClick(c.typedIn, Qt::LeftButton, {}, QPoint(8, 8));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Durand"));
         ASSERT_EQ(QApplication::focusWidget(), c.typedIn);
-        const QString stored = [&] {
-            store::Table t(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
-            t.setIndexFieldNames(QStringLiteral("Jour"));
-            t.open();
-            t.findKey({QDate(2024, 3, 6)});
-            return t.asString(QStringLiteral("10h")) + u'|' + t.asString(QStringLiteral("Notes"));
-        }();
+        const QString stored = storedDay();
         w->Imprimer1->trigger();
         const QRect area(c.typedIn->mapTo(w->ScrollBox, QPoint(0, 0)), c.typedIn->size());
         const QImage whileTyping = job->bitmap().copy(area);
@@ -193,14 +194,7 @@ TEST_F(AgendaPrint, TheControlBeingTypedInPrintsWithoutCaretOrFocusFrame)
         auto *line = qobject_cast<QLineEdit *>(c.typedIn);
         auto *memo = qobject_cast<QPlainTextEdit *>(c.typedIn);
         EXPECT_TRUE((line ? line->text() : memo->toPlainText()).contains(QStringLiteral("DurandX")));
-        const QString storedAfter = [&] {
-            store::Table t(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
-            t.setIndexFieldNames(QStringLiteral("Jour"));
-            t.open();
-            t.findKey({QDate(2024, 3, 6)});
-            return t.asString(QStringLiteral("10h")) + u'|' + t.asString(QStringLiteral("Notes"));
-        }();
-        EXPECT_EQ(storedAfter, stored);
+        EXPECT_EQ(storedDay(), stored);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
 
         // The same control once the keyboard is elsewhere.

@@ -8,11 +8,6 @@
 source "$(dirname "$0")/smoke-lib.sh"
 window_manager
 
-consultation() {
-  sql kavio 'SELECT replace(coalesce("Consultation", ?), char(13, 10), ?) FROM "CONSULT" WHERE "N°Dossier" = 1' "" "|"
-}
-consultation_is() { [ "$(consultation)" = "$1" ]; }
-consultation_holds() { echo "the consultation holds '$(consultation)'"; }
 words() { sql kavio "SELECT \"$2\" FROM \"$1\" ORDER BY \"$2\""; }
 TODAY=$(date +%d/%m/%Y)
 
