@@ -7,6 +7,9 @@
 #   list_editor_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 window_manager
+# A French keyboard, as the practice's: "é" has a key of its own, which xdotool presses instead
+# of remapping a spare key for each accented letter (a remapping the program may read late).
+setxkbmap -display "$DISPLAY" fr || fail "no French keyboard layout"
 
 words() { sql kavio "SELECT \"$2\" FROM \"$1\" ORDER BY \"$2\""; }
 TODAY=$(date +%d/%m/%Y)
