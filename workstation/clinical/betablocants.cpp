@@ -367,9 +367,9 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     // Typing in a cell opens it at once: a click on the current cell waits for no second click,
     // during which keys would be lost.
-    DBGrid1->setEscapeLeavesWhen([this] { return onlyTheOpeningsBlankRow(); });
     DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                              | QAbstractItemView::EditKeyPressed);
+    DBGrid1->setEscapeLeavesWhen([this] { return onlyTheOpeningsBlankRow(); });
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -515,12 +515,7 @@ void Tbetablocants::placeKeyboard()
 
 bool Tbetablocants::onlyTheOpeningsBlankRow() const
 {
-    if (!m_rowOfTheOpening || !Table1->isActive() || Table1->state() != store::Table::State::Insert)
-        return false;
-    for (const store::FieldDef &f : Table1->definition().fields)
-        if (!Table1->asString(f.name).trimmed().isEmpty())
-            return false;
-    return true;
+    return m_rowOfTheOpening && isBlankNewRow();
 }
 
 void Tbetablocants::startNewRow()
@@ -534,14 +529,20 @@ void Tbetablocants::startNewRow()
     m_model->reset();
 }
 
-void Tbetablocants::dropBlankNewRow()
+bool Tbetablocants::isBlankNewRow() const
 {
     if (!Table1->isActive() || Table1->state() != store::Table::State::Insert)
-        return;
+        return false;
     for (const store::FieldDef &f : Table1->definition().fields)
         if (!Table1->asString(f.name).trimmed().isEmpty())
-            return;
-    Table1->cancel();
+            return false;
+    return true;
+}
+
+void Tbetablocants::dropBlankNewRow()
+{
+    if (isBlankNewRow())
+        Table1->cancel();
 }
 
 void Tbetablocants::storeRow()

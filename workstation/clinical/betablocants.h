@@ -117,6 +117,7 @@ private:
     void updateNavigator();
     void syncSelection();
     // A new row left without text is dropped: it is neither stored nor an error.
+    bool isBlankNewRow() const;
     void dropBlankNewRow();
     // "Validation": the pending row is stored (a blank new row is dropped).
     void storeRow();
