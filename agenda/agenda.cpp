@@ -667,6 +667,9 @@ void Tagenda::onFocusChanged(QWidget *old, QWidget *now)
 {
     if (!old || !now || now->window() != this || old->window() != this)
         return;
+    // The keyboard set aside while the page's picture is taken is not leaving the page.
+    if (dayPagePrint && (now == dayPagePrint->focusParking() || old == dayPagePrint->focusParking()))
+        return;
     const bool fromPage = qobject_cast<DbEdit *>(old) || old == MemoNotes || MemoNotes->isAncestorOf(old);
     if (fromPage && now != old)
         run(&Tagenda::EdithChange);

@@ -1,5 +1,6 @@
 #include "daypageprint.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace agenda {
@@ -12,6 +13,10 @@ DayPagePrint::DayPagePrint(QWidget *window, QWidget *pageArea, const QList<QWidg
 {
     for (QWidget *w : notOnPage)
         m_notOnPage << w;
+    m_parking = new QWidget(window);
+    m_parking->setObjectName(QStringLiteral("focusParking"));
+    m_parking->setFocusPolicy(Qt::NoFocus);
+    m_parking->setGeometry(0, 0, 0, 0);
 
     // The job's fixed values, in the order they are read, then its loading step.
     ControlPrintJob1 = new TControlPrintJob(window, printer);
@@ -62,8 +67,29 @@ void DayPagePrint::withoutHiddenControls(F &&f)
                     w->show();
         }
     } showAgain{m_notOnPage};
-    ControlPrintJob1->RefreshSnapshot();
+    takeSnapshot();
     f();
+}
+
+void DayPagePrint::takeSnapshot()
+{
+    // The page is printed matter: the slot being typed in shows neither its caret nor its focus
+    // frame. The keyboard leaves it for the picture only, as when another program is activated,
+    // so that nothing is stored or selected on the way, and comes back to it at once.
+    QPointer<QWidget> had = QApplication::focusWidget();
+    const bool park = had && had->window() == m_parking->window();
+    if (park)
+        m_parking->setFocus(Qt::ActiveWindowFocusReason);
+    struct GiveBack {
+        QPointer<QWidget> &had;
+        bool park;
+        ~GiveBack()
+        {
+            if (park && had)
+                had->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    } giveBack{had, park};
+    ControlPrintJob1->RefreshSnapshot();
 }
 
 void DayPagePrint::print()

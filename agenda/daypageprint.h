@@ -26,12 +26,18 @@ public:
     void print();
     // Shows the page in the modal preview window.
     void preview();
+    // Holds the keyboard while the page's picture is taken; no control of the page sees this as
+    // leaving it.
+    QWidget *focusParking() const { return m_parking; }
 
 private:
     template <typename F>
     void withoutHiddenControls(F &&f);
 
+    void takeSnapshot();
+
     QList<QPointer<QWidget>> m_notOnPage;
+    QWidget *m_parking = nullptr;
 };
 
 } // namespace agenda

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWidgetAction>
 
 #include "password_hash.h"
 #include "platform/dialogs.h"
@@ -199,7 +200,8 @@ namespace {
 // While the lock is up, every other window of the program is disabled, and so is every command
 // they hold: neither the keyboard nor the desktop's accessibility interface (which presses
 // buttons and menu items without going through the keyboard) reaches them. Passing the lock
-// enables again what was enabled.
+// enables again exactly what was enabled, and nothing else: a command disabled by its own rule
+// (a button that waits for text) stays disabled.
 class OtherWindowsDisabled {
 public:
     explicit OtherWindowsDisabled(QWidget *lock)
@@ -214,6 +216,11 @@ public:
             if (insideLock(window))
                 continue;
             for (QAction *action : window->findChildren<QAction *>()) {
+                // A tool bar's button stands behind an action of its own: enabling that action
+                // again would enable the button whatever its state was. The button is disabled
+                // with its window.
+                if (qobject_cast<QWidgetAction *>(action))
+                    continue;
                 if (action->isEnabled() && !insideLock(action)) {
                     action->setEnabled(false);
                     m_actions << action;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QScopeGuard>
@@ -153,6 +154,56 @@ TEST_F(AgendaPrint, PrintsTheDayPageOnOneLandscapePageWithoutADialog)
         for (int y = page.height() / 4; y < 3 * page.height() / 4; ++y)
             dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 20); // texts and frames of the slots
+}
+
+// The printed page is the day's matter only: the slot or the notes being typed in print as they
+// would without the keyboard (no caret, no focus frame), and the typing goes on where it was,
+// with nothing stored on the way.
+TEST_F(AgendaPrint, TheControlBeingTypedInPrintsWithoutCaretOrFocusFrame)
+{
+    ASSERT_TRUE(platform::printer().isPdf());
+    open();
+    TControlPrintJob *job = w->dayPagePrint->ControlPrintJob1;
+    struct Case {
+        const char *name;
+        QWidget *typedIn;
+        QWidget *elsewhere;
+    };
+    auto storedDay = [] {
+        store::Table t(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
+        t.setIndexFieldNames(QStringLiteral("Jour"));
+        t.open();
+        t.findKey({QDate(2024, 3, 6)});
+        return t.asString(QStringLiteral("10h")) + u'|' + t.asString(QStringLiteral("Notes"));
+    };
+    const Case cases[] = {
+        {"slot 10h", w->slotEdits[4], w->slotEdits[20]},
+        {"notes", w->MemoNotes, w->slotEdits[20]},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(c.typedIn, Qt::LeftButton, {}, QPoint(8, 8));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Durand"));
+        ASSERT_EQ(QApplication::focusWidget(), c.typedIn);
+        const QString stored = storedDay();
+        w->Imprimer1->trigger();
+        const QRect area(c.typedIn->mapTo(w->ScrollBox, QPoint(0, 0)), c.typedIn->size());
+        const QImage whileTyping = job->bitmap().copy(area);
+        EXPECT_EQ(QApplication::focusWidget(), c.typedIn);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+        auto *line = qobject_cast<QLineEdit *>(c.typedIn);
+        auto *memo = qobject_cast<QPlainTextEdit *>(c.typedIn);
+        EXPECT_TRUE((line ? line->text() : memo->toPlainText()).contains(QStringLiteral("DurandX")));
+        EXPECT_EQ(storedDay(), stored);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+
+        // The same control once the keyboard is elsewhere.
+        QTest::mouseClick(c.elsewhere, Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_EQ(QApplication::focusWidget(), c.elsewhere);
+        w->Imprimer1->trigger();
+        EXPECT_TRUE(job->bitmap().copy(area) == whileTyping) << "the picture shows the keyboard's marks";
+    }
+    EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 
 TEST_F(AgendaPrint, AFailedPrintIsReportedAndTheControlsComeBack)

@@ -193,25 +193,22 @@ xdotool key alt+l m # "&Listes", "&Motif"
 window_id "^Motif$"
 EDITOR=$WINDOW
 focus_in "^Motif$"
-# Tab to "Insertion", Space: a new row, typed in; Escape ends the cell, Escape again drops the row.
-xdotool key Tab space
+# The list is empty: the editor opens with the keyboard in a new row's cell. Typed in; Escape
+# ends the cell without its text, and a second Escape closes the editor, the blank row being
+# nobody's work, with nothing stored.
 xdotool type --delay 20 "Glaucome"
 shot list_editor_typed
 xdotool key Escape Escape
-shot list_editor_cancelled
-# A third Escape closes the editor, with nothing stored (were the row still pending, that Escape
-# would drop it and leave the editor open). Opened again: a new row typed in, Return ends the cell
-# (the keyboard is back in the grid, whose first Shift+Tab stays in its cells), then Shift+Tab to
-# "Annulation", to "Validation", and Space stores the row.
-xdotool key Escape
 gone_id "$EDITOR"
 WAIT_WHY=motifs_said wait_for "nothing stored" motifs_are ""
 focus_in "^Consultation$"
+# Opened again: typed into the new row's cell, Return ends the cell (the keyboard is back in the
+# grid, whose first Shift+Tab stays in its cells), then Shift+Tab to "Annulation", to
+# "Validation", and Space stores the row.
 xdotool key alt+l m
 window_id "^Motif$"
 EDITOR=$WINDOW
 focus_in "^Motif$"
-xdotool key Tab space
 xdotool type --delay 20 "Glaucome"
 xdotool key Return shift+Tab shift+Tab shift+Tab space
 WAIT_WHY=motifs_said wait_for "the entry validated" motifs_are "Glaucome"

@@ -23,6 +23,7 @@
 #            settings_text KEY_NAME, wait_for DESCRIPTION COMMAND... (a condition with a deadline),
 #            fail MESSAGE, screenshot_if_asked; start_smtp_server (a loopback SMTP server, its port in PORT).
 # Messaging: hprim_program [STAND-IN], messaging_settings [LINE...].
+# Files:     consultation (file 1's consultation text, line ends as "|"), consultation_is TEXT.
 # On failure the screen (failure.png), each named window (window-ID-NAME.png), every program's
 # output and the work folder are kept and named on the standard error; SMOKE_SCREENSHOT, when
 # set, receives a copy of the screen.
@@ -312,6 +313,16 @@ screenshot_if_asked() {
 }
 # The text of a settings key's file (empty while it does not exist).
 settings_text() { cat "$XDG_CONFIG_HOME/kavio/$1.ini" 2>/dev/null || true; }
+
+# ---------------------------------------------------------------- the consultation of file 1
+
+# The consultation text of file 1, its line ends shown as "|"; consultation_is TEXT waits on it
+# (with WAIT_WHY=consultation_holds for the message).
+consultation() {
+  sql kavio 'SELECT replace(coalesce("Consultation", ?), char(13, 10), ?) FROM "CONSULT" WHERE "N°Dossier" = 1' "" "|"
+}
+consultation_is() { [ "$(consultation)" = "$1" ]; }
+consultation_holds() { echo "the consultation holds '$(consultation)'"; }
 
 # ---------------------------------------------------------------- the prescription of a new file
 

@@ -441,6 +441,14 @@ bool pressAccessibly(QAbstractButton *button)
     return !button->isDown();
 }
 
+void typeCharacter(QWidget *widget, QChar character)
+{
+    if (character.unicode() < 0x80)
+        QTest::keyClicks(widget, QString(character));
+    else
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
 bool pressAccessibly(QAction *menuItem)
 {
     for (QObject *owner : menuItem->associatedObjects()) {

@@ -193,6 +193,10 @@ private:
 bool pressAccessibly(QAbstractButton *button);
 bool pressAccessibly(QAction *menuItem);
 
+// One character typed into a widget with a key press and release, accented letters included
+// (QTest's ASCII key table has none).
+void typeCharacter(QWidget *widget, QChar character);
+
 // Folder of the helper programs the tests start.
 QString helperPath(const QString &name);
 

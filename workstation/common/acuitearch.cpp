@@ -50,6 +50,9 @@ Tacuitearch::Tacuitearch(QWidget *parent) : QDialog(parent, Qt::Dialog)
     IEButton1->setText(QStringLiteral("Fermer"));
     IEButton1->setToolTip(QStringLiteral("Fermer"));
     IEButton1->setAccessibleName(QStringLiteral("Fermer"));
+    // A picture button, pressed with the mouse: it never holds the keyboard, so a Return meant for
+    // the archive does not close the viewer.
+    IEButton1->setFocusPolicy(Qt::NoFocus);
     connect(IEButton1, &QToolButton::clicked, this, [this] { ColorButton1Click(); });
     layout->addWidget(IEButton1, 0, Qt::AlignLeft);
 

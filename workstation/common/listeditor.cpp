@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -282,6 +283,17 @@ public:
         }
         QStyledItemDelegate::destroyEditor(editor, index);
     }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        // Escape in an empty cell that its window asks to let go travels on to the window.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && m_grid->m_escapeLeaves && m_grid->m_escapeLeaves()) {
+            auto *line = qobject_cast<QLineEdit *>(object);
+            if (line && line->text().isEmpty())
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
 
 private:
     ListGrid *m_grid;
@@ -348,6 +360,7 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
     // during which keys would be lost.
     DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                              | QAbstractItemView::EditKeyPressed);
+    DBGrid1->setEscapeLeavesWhen([this] { return onlyTheOpeningsBlankRow(); });
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -398,14 +411,8 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
         return b;
     };
     // What is being typed in a cell is handed to its row first; "Annulation" drops it.
-    insertButton = button(QStringLiteral("insert"), QStringLiteral("Insertion"), QStyle::SP_FileDialogNewFolder, [this] {
-        DBGrid1->commitCell();
-        dropBlankNewRow();
-        Table1->insert();
-        m_openNewRow = true;
-        // At once, not queued: keys typed right after the press must find the new cell open.
-        m_model->reset();
-    });
+    insertButton = button(QStringLiteral("insert"), QStringLiteral("Insertion"), QStyle::SP_FileDialogNewFolder,
+                          [this] { startNewRow(); });
     deleteButton = button(QStringLiteral("delete"), QStringLiteral("Supression"), QStyle::SP_TrashIcon, [this] {
         DBGrid1->commitCell();
         if (!Table1->isEmpty() && platform::confirmDelete(this)) {
@@ -454,8 +461,21 @@ bool Tbetablocants::openOn(const QString &tableName, const QString &caption, int
 {
     if (!isEditableList(tableName))
         throw platform::ConversionError(QStringLiteral("La table '%1' n'est pas une liste modifiable").arg(tableName));
-    move(left, y());
     resize(width, height());
+    // Centred on the main window the first time; later only Left follows the opener and the top
+    // stays where the first showing put it. Every opening places the window the same way, before
+    // it is shown: reading the top back from the window, or placing it once it is made, would
+    // count the window manager's frame differently from one opening to the next.
+    if (!m_placed) {
+        m_placed = true;
+        if (QWidget *main = parentWidget())
+            move(main->geometry().center() - QPoint(this->width() / 2, height() / 2));
+        else
+            move(left, y());
+        m_top = y();
+    } else {
+        move(left, m_top);
+    }
     if (Table1->isActive()) {
         Table1->checkBrowseMode();
         Table1->close();
@@ -466,17 +486,54 @@ bool Tbetablocants::openOn(const QString &tableName, const QString &caption, int
     m_model->reset();
     setWindowTitle(caption);
     const kavio::OwnedByOpener owned(this, QApplication::activeWindow());
+    placeKeyboard();
     return exec() == QDialog::Accepted;
+}
+
+void Tbetablocants::placeKeyboard()
+{
+    // The editor always opens with the keyboard in its grid, never on a button kept from the last
+    // showing (a blank would press it and the next keys would go to the opener): on the current
+    // row, or in a new row's cell when the list is empty.
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    if (Table1->isActive() && Table1->isEmpty()) {
+        startNewRow();
+        m_rowOfTheOpening = true;
+    } else {
+        syncSelection();
+    }
+}
+
+bool Tbetablocants::onlyTheOpeningsBlankRow() const
+{
+    return m_rowOfTheOpening && isBlankNewRow();
+}
+
+void Tbetablocants::startNewRow()
+{
+    m_rowOfTheOpening = false;
+    DBGrid1->commitCell();
+    dropBlankNewRow();
+    Table1->insert();
+    m_openNewRow = true;
+    // At once, not queued: keys typed right after must find the new cell open.
+    m_model->reset();
+}
+
+bool Tbetablocants::isBlankNewRow() const
+{
+    if (!Table1->isActive() || Table1->state() != store::Table::State::Insert)
+        return false;
+    for (const store::FieldDef &f : Table1->definition().fields)
+        if (!Table1->asString(f.name).trimmed().isEmpty())
+            return false;
+    return true;
 }
 
 void Tbetablocants::dropBlankNewRow()
 {
-    if (!Table1->isActive() || Table1->state() != store::Table::State::Insert)
-        return;
-    for (const store::FieldDef &f : Table1->definition().fields)
-        if (!Table1->asString(f.name).trimmed().isEmpty())
-            return;
-    Table1->cancel();
+    if (isBlankNewRow())
+        Table1->cancel();
 }
 
 void Tbetablocants::storeRow()
@@ -515,24 +572,25 @@ void Tbetablocants::reject()
     QDialog::reject();
 }
 
-void Tbetablocants::showEvent(QShowEvent *event)
-{
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        // Centred on the main window the first time.
-        if (QWidget *main = parentWidget())
-            move(main->geometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    QDialog::showEvent(event);
-}
-
 void Tbetablocants::keyPressEvent(QKeyEvent *event)
 {
-    // Enter ends a cell's editing, not the editor; Escape cancels a pending row first.
-    if (event->key() == Qt::Key_Escape && Table1->isActive() && Table1->isEditing()) {
+    // Enter ends a cell's editing, not the editor; Escape cancels a pending row first. The blank
+    // row the editor opened on an empty list is nobody's work: Escape closes the editor at once,
+    // as it does with nothing pending.
+    if (event->key() == Qt::Key_Escape && Table1->isActive() && Table1->isEditing() && !onlyTheOpeningsBlankRow()) {
         platform::guarded([this] { Table1->cancel(); }, this);
         event->accept();
         return;
+    }
+    // Insert in the grid starts a new row, as "Insertion" does.
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus)) && insertButton->isEnabled()) {
+            platform::guarded([this] { startNewRow(); }, this);
+            updateNavigator();
+            event->accept();
+            return;
+        }
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 #include <memory>
 
 class QToolButton;
@@ -65,6 +66,8 @@ public:
     void dropCell();
     // Opens a cell for typing, with the keyboard in it.
     void openCell(const QModelIndex &index);
+    // Escape in an empty cell goes on to the window, instead of closing the cell, while this holds.
+    void setEscapeLeavesWhen(std::function<bool()> test) { m_escapeLeaves = std::move(test); }
 
 Q_SIGNALS:
     void cellOpenChanged();
@@ -72,6 +75,7 @@ Q_SIGNALS:
 private:
     friend class CellDelegate;
     QPointer<QWidget> m_cell;
+    std::function<bool()> m_escapeLeaves;
 };
 
 } // namespace kavio
@@ -107,19 +111,27 @@ public:
     static bool isEditableList(const QString &tableName);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void updateNavigator();
     void syncSelection();
     // A new row left without text is dropped: it is neither stored nor an error.
+    bool isBlankNewRow() const;
     void dropBlankNewRow();
     // "Validation": the pending row is stored (a blank new row is dropped).
     void storeRow();
+    // "Insertion": what is typed in a cell is stored first, then a new row opens for typing.
+    void startNewRow();
+    // Puts the keyboard in the grid for a new opening.
+    void placeKeyboard();
+    // Whether the only pending row is the blank one the editor opened on an empty list.
+    bool onlyTheOpeningsBlankRow() const;
 
     kavio::ListGridModel *m_model = nullptr;
-    bool m_shownOnce = false;
+    bool m_rowOfTheOpening = false; // the new row was opened by the opening, not by the user
+    bool m_placed = false; // placed for its first showing
+    int m_top = 0;         // the top the first showing placed the editor at
     bool m_syncing = false;
     bool m_openNewRow = false; // "Insertion" waits for the grid to show the new row
 };

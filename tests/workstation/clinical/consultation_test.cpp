@@ -33,6 +33,7 @@
 #include "workstation/refraction/acuite.h"
 #include "workstation/common/acuitearch.h"
 #include "workstation/clinical/atcds.h"
+#include "workstation/common/listeditor.h"
 #include "workstation/clinical/consultation.h"
 #include "workstation/clinical/cornee.h"
 #include "workstation/common/forms.h"
@@ -333,6 +334,37 @@ TEST_F(Consultation, ArchiveAppendAndViewer)
     EXPECT_EQ(kavio::forms().acuitearch->windowTitle(), QStringLiteral("Archive Consultation"));
 }
 
+// The archive viewer closes by its picture button (or its close box), never by Return: the
+// keyboard never rests on "Fermer", wherever Tab takes it.
+TEST_F(Consultation, ReturnInTheArchiveViewerLeavesItOpen)
+{
+    open();
+    Tacuitearch *viewer = kavio::forms().acuitearch;
+    int returns = 0, stillOpen = 0;
+    QStringList focused;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *dialog) {
+        ASSERT_EQ(dialog, viewer);
+        for (int i = 0; i < 4; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            focused << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ++returns;
+            stillOpen += viewer->isVisible();
+            if (!viewer->isVisible())
+                return;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::mouseClick(viewer->IEButton1, Qt::LeftButton);
+    });
+    QTest::mouseClick(button("IEButton4"), Qt::LeftButton);
+    EXPECT_EQ(returns, 4);
+    EXPECT_EQ(stillOpen, returns);
+    EXPECT_FALSE(focused.contains(QStringLiteral("IEButton1"))) << focused.join(u',').toStdString();
+    EXPECT_FALSE(viewer->isVisible());
+}
+
 TEST_F(Consultation, OpenersHandTheirWindowsThePatient)
 {
     open();
@@ -412,6 +444,93 @@ TEST_F(Consultation, BackFromAWindowItOpenedTypingGoesOnInTheMemo)
         EXPECT_EQ(c->consul->toPlainText().count(QStringLiteral("Vu ce jour")), before + 1);
         c->consul->setFocus(); // the next round starts from the memo whatever happened
     }
+}
+
+// The list editor as a person meets it from "&Listes": whatever had the keyboard when it last
+// closed (OK pressed with the mouse), it opens with the keyboard in its grid, in a new row's cell
+// when the list is empty, so that a word typed at once lands in the list and never in the
+// patient's memo; its top stays put from one opening to the next.
+TEST_F(Consultation, TheListEditorOpensWithTheKeyboardInItsGridAndStaysAtItsPlace)
+{
+    {
+        Table laf(QStringLiteral("kavio"), QStringLiteral("LAF.DB"));
+        laf.open();
+        while (!laf.isEmpty())
+            laf.deleteRecord();
+    }
+    open();
+    const QString memoBefore = consultation();
+    auto typeKeys = [](const QString &text) {
+        for (const QChar ch : text)
+            if (QWidget *focus = QApplication::focusWidget())
+                testing_kavio::typeCharacter(focus, ch);
+    };
+    struct Opening {
+        QPoint place;
+        bool keyboardInGrid = false;
+        bool inACell = false;
+        int row = -1;
+    };
+    QList<Opening> openings;
+    testing_kavio::ModalAnswerer answerer([&](QWidget *dialog) {
+        auto *e = qobject_cast<Tbetablocants *>(dialog);
+        ASSERT_TRUE(e) << dialog->windowTitle().toStdString();
+        Opening o;
+        o.place = e->pos();
+        QWidget *focus = QApplication::focusWidget();
+        o.keyboardInGrid = focus && (focus == e->DBGrid1 || e->DBGrid1->isAncestorOf(focus));
+        o.inACell = o.keyboardInGrid && focus != e->DBGrid1;
+        o.row = e->DBGrid1->currentIndex().row();
+        openings << o;
+        if (e->windowTitle() == QStringLiteral("Motif")) {
+            QTest::mouseClick(e->insertButton, Qt::LeftButton);
+            typeKeys(QStringLiteral("Kératite"));
+            QTest::mouseClick(e->postButton, Qt::LeftButton);
+            QTest::mouseClick(e->BitBtn1, Qt::LeftButton);
+        } else if (e->windowTitle() == QStringLiteral("Laf")) {
+            typeKeys(QStringLiteral("Cornée claire"));
+            if (e->isVisible())
+                QTest::mouseClick(e->BitBtn1, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(e->BitBtn1, Qt::LeftButton);
+        }
+    });
+    auto backInTheConsultation = [&] {
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == static_cast<QWidget *>(c); });
+    };
+    QMenu *lists = nullptr;
+    for (QAction *top : c->menuBar()->actions())
+        if (top->text() == QStringLiteral("&Listes"))
+            lists = top->menu();
+    ASSERT_NE(lists, nullptr);
+    for (const char *list : {"&Motif", "&Laf", "&Fo"}) {
+        SCOPED_TRACE(list);
+        menuItem(lists, QString::fromUtf8(list))->trigger();
+        ASSERT_TRUE(backInTheConsultation());
+        settle();
+    }
+
+    ASSERT_EQ(openings.size(), 3);
+    for (const Opening &o : openings)
+        EXPECT_TRUE(o.keyboardInGrid);
+    EXPECT_TRUE(openings[1].inACell) << "the empty list opens in its new row's cell";
+    EXPECT_EQ(openings[1].row, 0);
+    EXPECT_FALSE(openings[2].inACell) << "a list with rows opens on its current row";
+    EXPECT_EQ(openings[2].row, 0);
+    EXPECT_EQ(openings[1].place.y(), openings[0].place.y());
+    EXPECT_EQ(openings[2].place.y(), openings[0].place.y());
+    EXPECT_EQ(openings[2].place.x(), 237);
+
+    Table laf(QStringLiteral("kavio"), QStringLiteral("LAF.DB"));
+    laf.open();
+    QStringList lafWords;
+    for (laf.first(); !laf.eof() && !laf.isEmpty(); laf.next())
+        lafWords << laf.asString(QStringLiteral("Laf"));
+    EXPECT_EQ(lafWords, QStringList{QStringLiteral("Cornée claire")});
+    EXPECT_GE(row(c->motif, "Kératite"), 0);
+    EXPECT_EQ(consultation(), memoBefore);
+    EXPECT_FALSE(c->consul->toPlainText().contains(QStringLiteral("claire")));
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
 }
 
 TEST_F(Consultation, EditorsAndViewersStayAboveTheWindowThatOpenedThem)

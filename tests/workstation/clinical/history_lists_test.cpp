@@ -332,6 +332,38 @@ TEST_F(ListEditor, TheConsultationsListsOpenTheEditorAtTheirPlaceAndShowTheNewWo
                                     QStringLiteral("Cristallin clair")}));
 }
 
+// On an empty list the editor opens in a new row's cell: that blank row is nobody's work, so one
+// Escape closes the editor and leaves no row; a word typed there is kept from a stray Escape.
+TEST_F(ListEditor, OnAnEmptyListOneEscapeClosesTheEditorUnlessSomethingWasTyped)
+{
+    int answered = 0;
+    bool closedByOneEscape = false, keptWithAWord = false;
+    testing_kavio::ModalAnswerer answer([&](QWidget *w) {
+        auto *e = qobject_cast<Tbetablocants *>(w);
+        ASSERT_TRUE(e);
+        if (answered++ == 0) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            closedByOneEscape = !e->isVisible();
+            if (e->isVisible())
+                e->reject();
+            return;
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Myopie"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        keptWithAWord = e->isVisible();
+        e->reject();
+    });
+    kavio::openListEditor(QStringLiteral("Motif.db"), QStringLiteral("Motif"), 237, 354);
+    kavio::openListEditor(QStringLiteral("Motif.db"), QStringLiteral("Motif"), 237, 354);
+    EXPECT_EQ(answered, 2);
+    EXPECT_TRUE(closedByOneEscape);
+    EXPECT_TRUE(keptWithAWord);
+    EXPECT_EQ(rows("MOTIF.DB"), 0);
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
+}
+
 TEST_F(ListEditor, TheLensWindowEditsTheBrandListAndItsBoxShowsTheNewBrand)
 {
     Tlentilles lentilles;
@@ -418,7 +450,7 @@ protected:
         for (const QChar c : text) {
             QWidget *focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
-            QTest::keyClicks(focus, QString(c));
+            testing_kavio::typeCharacter(focus, c);
         }
         QCoreApplication::processEvents();
     }
@@ -507,6 +539,36 @@ TEST_P(ListEditorByHand, KeysTypedRightAfterInsertionFromTheKeyboardGoInTheNewCe
         press(e.postButton);
     });
     EXPECT_TRUE(storedColumn(c.field).contains(QStringLiteral("Glaucome"))) << storedColumn(c.field).join(u'|').toStdString();
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
+}
+
+TEST_P(ListEditorByHand, TheInsertKeyInTheGridStartsANewRow)
+{
+    const ListCase &c = GetParam();
+    const int rowsBefore = int(storedColumn(c.field).size());
+    run([&](Tbetablocants &e) {
+        // From the grid itself, then from a cell being typed in: the typed text is kept first.
+        clickCell(e, 0, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.model()->rowCount(), rowsBefore + 1);
+        EXPECT_EQ(e.DBGrid1->currentIndex().row(), rowsBefore);
+        type(QStringLiteral("Iritis"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        type(QStringLiteral("Uvéite"));
+        press(e.postButton);
+        // Insert outside the grid is no command of the editor.
+        e.BitBtn1->setFocus(Qt::TabFocusReason);
+        const int shownRows = e.model()->rowCount();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e.model()->rowCount(), shownRows);
+    });
+    const QStringList stored = storedColumn(c.field);
+    EXPECT_EQ(stored.size(), rowsBefore + 2);
+    EXPECT_TRUE(stored.contains(QStringLiteral("Iritis"))) << stored.join(u'|').toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("Uvéite"))) << stored.join(u'|').toStdString();
     EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
 }
 

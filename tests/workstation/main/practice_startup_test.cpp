@@ -25,6 +25,9 @@
 #include "workstation/common/forms.h"
 #include "workstation/main/kavio.h"
 #include "workstation/main/practice_startup.h"
+#include "workstation/messaging/messageeditor.h"
+#include "workstation/prescription/presc.h"
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -206,5 +209,86 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
     EXPECT_EQ(shownAfter, QStringList({QStringLiteral("DURAND"), QStringLiteral("Anne"), QStringLiteral("2"),
                                        QStringLiteral("46"),
                                        QStringLiteral("Glaucome suivi")}));
+    main->hide();
+}
+
+// Passing the lock gives every window's commands back the very state they had, and the commands
+// that wait for their rule keep waiting: the prescription's "Envoyer un message HPRIM" stays
+// disabled while its memo is empty, and pressing it then opens nothing.
+TEST_F(PracticeStartup, PassingTheLockGivesEachCommandBackTheStateItHad)
+{
+    {
+        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        t.open();
+        t.insert();
+        t.setValue(QStringLiteral("Nom"), QStringLiteral("MARTIN"));
+        t.setValue(QStringLiteral("Prénom"), QStringLiteral("Paul"));
+        t.setValue(QStringLiteral("NomPrénom"), QStringLiteral("MARTIN Paul"));
+        t.setValue(QStringLiteral("N°Dossier"), 1.0);
+        t.setValue(QStringLiteral("Année"), 1950.0);
+        t.post();
+    }
+    kavio::Workstation workstation(kavio::workstationHooks());
+    workstation.create();
+    TKavio *main = workstation.mainWindow();
+    auto *lock = static_cast<Tmotdepasse *>(kavio::forms().motdepasse);
+    // Each window's own disabled controls and disabled commands, by name.
+    auto disabledCommands = [&] {
+        QStringList names;
+        for (QWidget *window : workstation.windows()) {
+            if (window == lock)
+                continue;
+            for (QWidget *w : window->findChildren<QWidget *>())
+                if (w->testAttribute(Qt::WA_ForceDisabled))
+                    names << window->objectName() + u'/' + w->objectName() + u'/' + w->accessibleName();
+            for (QAction *a : window->findChildren<QAction *>())
+                if (!a->isEnabled())
+                    names << window->objectName() + QStringLiteral("/action/") + a->text();
+        }
+        names.sort();
+        return names;
+    };
+    const QStringList before = disabledCommands();
+    ASSERT_TRUE(before.contains(QStringLiteral("presc/hprim/Envoyer un message HPRIM")));
+    QStringList after;
+    QTimer::singleShot(0, lock, [&] {
+        QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
+        QTest::mouseClick(lock->Button1, Qt::LeftButton);
+        QTimer::singleShot(0, qApp, [&] {
+            after = disabledCommands();
+            QCoreApplication::quit();
+        });
+    });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::quit(); }); // never hang
+    workstation.run();
+    QStringList changed;
+    for (const QString &name : before)
+        if (!after.contains(name))
+            changed << QStringLiteral("enabled: ") + name;
+    for (const QString &name : after)
+        if (!before.contains(name))
+            changed << QStringLiteral("disabled: ") + name;
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(u'\n').toStdString();
+    EXPECT_FALSE(after.isEmpty());
+
+    // The prescription opened from the main window's menu, as a person does.
+    QAction *prescription = nullptr;
+    for (QAction *a : main->findChildren<QAction *>())
+        if (a->text() == QStringLiteral("&Prescription"))
+            prescription = a;
+    ASSERT_NE(prescription, nullptr);
+    prescription->trigger();
+    Tpresc *presc = kavio::forms().presc;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(presc));
+    EXPECT_TRUE(presc->ordonnance->toPlainText().isEmpty());
+    EXPECT_FALSE(presc->hprim->isEnabled());
+    testing_kavio::pressAccessibly(presc->hprim);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kavio::forms().frmMessageEditor->isVisible());
+    // Text typed into the memo enables it, as its rule says.
+    QTest::mouseClick(presc->ordonnance->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Xalatan"));
+    EXPECT_TRUE(presc->hprim->isEnabled());
+    presc->close();
     main->hide();
 }
