@@ -56,8 +56,7 @@ class AgendaPrint : public ::testing::Test {
 protected:
     AgendaPrint()
     {
-        platform::setProgramFolder(programDir.path());
-        platform::setClock(QDateTime(QDate(2024, 3, 6), QTime(10, 0)));
+        m_desktop.programFolder(programDir.path()).clock(QDateTime(QDate(2024, 3, 6), QTime(10, 0)));
         platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
         store::Table t(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
         t.setIndexFieldNames(QStringLiteral("Jour"));
@@ -73,8 +72,6 @@ protected:
     {
         w.reset();
         platform::printer().setPdfFolder(QString());
-        platform::setClock(QDateTime());
-        platform::setProgramFolder(QString());
         platform::setTerminateHandler(nullptr);
     }
     void open()
@@ -101,6 +98,7 @@ protected:
     testing_kavio::Practice practice{year2024()};
     QTemporaryDir programDir;
     QTemporaryDir pdfDir;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs dialogs;
     std::unique_ptr<Tagenda> w;
 };

@@ -81,17 +81,12 @@ class AgendaWindow : public ::testing::Test {
 protected:
     AgendaWindow()
     {
-        platform::setProgramFolder(programDir.path());
-        platform::setClock(QDateTime(d(2024, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::Launcher::records().clear();
+        m_desktop.programFolder(programDir.path()).clock(QDateTime(d(2024, 3, 6), QTime(10, 0))).recordLaunches();
         platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
     }
     ~AgendaWindow() override
     {
         w.reset();
-        platform::setClock(QDateTime());
-        platform::setProgramFolder(QString());
         platform::setTerminateHandler(nullptr);
     }
 
@@ -146,6 +141,7 @@ protected:
 
     testing_kavio::Practice practice{year2024()};
     QTemporaryDir programDir;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs dialogs;
     std::unique_ptr<Tagenda> w;
 };

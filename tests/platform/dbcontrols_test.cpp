@@ -23,6 +23,7 @@
 using platform::DbEdit;
 using platform::EditMask;
 using store::Table;
+using testing_kavio::addPatient;
 
 namespace {
 
@@ -33,17 +34,6 @@ const QString kNomMask = QStringLiteral(">ccccccccccccccccccccccc;1; ");
 const QString kPrenomMask = QStringLiteral(">c<>ccccccccccccccccccc;1; ");
 const QString kPhoneMask = QStringLiteral("!00\\-00\\-00\\-00\\-00;1;_");
 const QString kSsMask = QStringLiteral("!0000000000000\\-999;1;_");
-
-void addPatient(Table &t, const QString &nom, const QString &prenom, double number)
-{
-    t.insert();
-    t.setAsString(QStringLiteral("Nom"), nom);
-    t.setAsString(QStringLiteral("Prénom"), prenom);
-    t.setAsString(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
-    t.setAsFloat(kNo, number);
-    t.setAsFloat(QStringLiteral("Année"), 1960);
-    t.post();
-}
 
 // A practice with a few patients, the register open in its order, and a window to put controls in.
 class Register : public ::testing::Test {

@@ -18,6 +18,7 @@
 
 using store::Table;
 using testing_kavio::DbEngine;
+using testing_kavio::addPatient;
 using testing_kavio::Practice;
 
 namespace {
@@ -40,17 +41,6 @@ QString readLine(QProcess &p)
         if (!p.waitForReadyRead(20000))
             return QStringLiteral("<timeout>");
     return QString::fromUtf8(p.readLine()).trimmed();
-}
-
-void addPatient(Table &t, double number)
-{
-    t.insert();
-    t.setAsString(QStringLiteral("Nom"), QStringLiteral("ROCHE"));
-    t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Anne"));
-    t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("ROCHE Anne"));
-    t.setAsFloat(kNo, number);
-    t.setAsFloat(QStringLiteral("Année"), 1980);
-    t.post();
 }
 
 QString integrityCheck(const QString &file)

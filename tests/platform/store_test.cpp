@@ -20,23 +20,13 @@
 
 using store::Table;
 using testing_kavio::DbEngine;
+using testing_kavio::addPatient;
 using testing_kavio::Practice;
 
 namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");
 const QString kRegisterOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
-
-void addPatient(Table &t, const QString &nom, const QString &prenom, double number, double annee = 1960)
-{
-    t.insert();
-    t.setAsString(QStringLiteral("Nom"), nom);
-    t.setAsString(QStringLiteral("Prénom"), prenom);
-    t.setAsString(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
-    t.setAsFloat(kNo, number);
-    t.setAsFloat(QStringLiteral("Année"), annee);
-    t.post();
-}
 
 QStringList walk(Table &t, const QString &field = QStringLiteral("NomPrénom"))
 {

@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 
 using testing_kavio::DbEngine;
+using testing_kavio::addPatient;
 
 namespace {
 
@@ -40,18 +41,6 @@ protected:
             if (!p.waitForReadyRead(60000))
                 return QStringLiteral("<timeout> ") + QString::fromUtf8(p.readAllStandardError());
         return QString::fromUtf8(p.readLine()).trimmed();
-    }
-    void addPatient(double number)
-    {
-        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsString(QStringLiteral("Nom"), QStringLiteral("MARTIN"));
-        t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Paul"));
-        t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("MARTIN Paul"));
-        t.setAsFloat(kNo, number);
-        t.setAsFloat(QStringLiteral("Année"), 1950);
-        t.post();
     }
 
     std::unique_ptr<testing_kavio::Practice> m_practice;

@@ -45,6 +45,7 @@ using platform::mrNo;
 using platform::mrOk;
 using platform::mrYes;
 using store::Table;
+using testing_kavio::addPatient;
 
 namespace {
 
@@ -81,39 +82,20 @@ protected:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("cabinetC"));
 
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::Printer::setRecording(true);
+        m_desktop.programFolder(m_program.path())
+            .windowsFolder(m_program.path())
+            .settingsFolder(m_keys.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordLaunches()
+            .recordPrinting();
         platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
     }
     void TearDown() override
     {
         m_desk.reset();
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::SettingsKey::setFolder(QString());
-        platform::setClock(QDateTime());
-        platform::Launcher::setRecording(false);
-        platform::Printer::setRecording(false);
         platform::setTerminateHandler({});
     }
 
-    static void addPatient(const QString &alias, const QString &nom, const QString &prenom, double number,
-                           double annee)
-    {
-        Table t(alias, QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsString(QStringLiteral("Nom"), nom);
-        t.setAsString(QStringLiteral("Prénom"), prenom);
-        t.setAsString(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
-        t.setAsFloat(kNo, number);
-        t.setAsFloat(QStringLiteral("Année"), annee);
-        t.post();
-    }
     static void setCounter(const QString &alias, double value)
     {
         Table counter(alias, QStringLiteral("NUMERO.DB"));
@@ -211,6 +193,7 @@ protected:
 
     testing_kavio::Practice m_practice;
     QTemporaryDir m_b, m_c, m_program, m_keys;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<secretary::Secretariat> m_desk;
     secretary::TKavio *k = nullptr;

@@ -9,14 +9,14 @@
 #include "shared/apropos.h"
 #include "shared/logo.h"
 #include "shared/product.h"
+#include "support/testsupport.h"
 
 namespace {
 
 // A program folder holding kavio.ini (or not).
 class ProgramFolder : public ::testing::Test {
 protected:
-    void SetUp() override { platform::setProgramFolder(m_dir.path()); }
-    void TearDown() override { platform::setProgramFolder(QString()); }
+    void SetUp() override { m_desktop.programFolder(m_dir.path()); }
     void writeIni(const QByteArray &bytes, const QString &name = QStringLiteral("kavio.ini"))
     {
         QFile f(m_dir.filePath(name));
@@ -24,6 +24,7 @@ protected:
         f.write(bytes);
     }
     QTemporaryDir m_dir;
+    testing_kavio::TestDesktop m_desktop;
 };
 
 const QColor kDesignGrey(0xC0, 0xC0, 0xC0);

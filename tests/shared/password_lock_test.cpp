@@ -28,7 +28,7 @@ class PasswordLockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SettingsKey::setFolder(m_dir.path());
+        m_desktop.settingsFolder(m_dir.path());
         platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
         setIterationsForTests(1000);
     }
@@ -36,7 +36,6 @@ protected:
     {
         platform::setTerminateHandler({});
         setIterationsForTests(0);
-        platform::SettingsKey::setFolder(QString());
     }
 
     QString stored() const { return key.read(kStoredValueName); }
@@ -86,6 +85,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    testing_kavio::TestDesktop m_desktop;
     platform::SettingsKey key{kSettingsKeyName};
     platform::ScriptedDialogs dialogs;
     bool shownModal = false;

@@ -21,17 +21,10 @@ namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");
 
+// Born on the 3rd of November 1950.
 void addPatient(store::Table &t, const QString &nom, const QString &prenom, double number)
 {
-    t.insert();
-    t.setAsString(QStringLiteral("Nom"), nom);
-    t.setAsString(QStringLiteral("Prénom"), prenom);
-    t.setAsString(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
-    t.setAsFloat(kNo, number);
-    t.setAsFloat(QStringLiteral("Année"), 1950);
-    t.setAsFloat(QStringLiteral("Jour"), 3);
-    t.setAsFloat(QStringLiteral("Mois"), 11);
-    t.post();
+    testing_kavio::addPatient(t, nom, prenom, number, 1950, {{QStringLiteral("Jour"), QStringLiteral("3")}, {QStringLiteral("Mois"), QStringLiteral("11")}});
 }
 
 // A key the test library cannot type (Break, Cancel).
@@ -46,7 +39,7 @@ class SearchDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setWindowsFolder(windows.path());
+        m_desktop.windowsFolder(windows.path());
         practice = std::make_unique<testing_kavio::Practice>();
         donnees = std::make_unique<store::Table>(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
         donnees->setIndexFieldNames(QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier"));
@@ -63,7 +56,6 @@ protected:
     {
         donnees.reset();
         practice.reset();
-        platform::setWindowsFolder(QString());
         platform::clearClipboard();
     }
     // Shows the dialog as its opener does and lets its grid catch up.
@@ -81,6 +73,7 @@ protected:
     }
 
     QTemporaryDir windows;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs dialogs;
     std::unique_ptr<testing_kavio::Practice> practice;
     std::unique_ptr<store::Table> donnees;

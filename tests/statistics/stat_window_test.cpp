@@ -58,7 +58,7 @@ class StatisticsWindow : public ::testing::TestWithParam<DbEngine> {
 protected:
     StatisticsWindow()
     {
-        platform::setClock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+        m_desktop.clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
         platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
     }
     ~StatisticsWindow() override
@@ -66,7 +66,6 @@ protected:
         w.reset();
         store::Engine::instance().reset();
         store::Engine::instance().setReadOnly(false);
-        platform::setClock(QDateTime());
         platform::setTerminateHandler(nullptr);
     }
     void SetUp() override
@@ -130,6 +129,7 @@ protected:
     }
 
     std::unique_ptr<testing_kavio::Practice> practice;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs dialogs;
     std::unique_ptr<TForm1> w;
 };

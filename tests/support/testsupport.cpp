@@ -38,9 +38,12 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
+#include "platform/environment.h"
 #include "platform/printing/printer.h"
+#include "platform/sound.h"
 #include "platform/store/sortkey.h"
 
 void PrintTo(const QString &s, std::ostream *os)
@@ -378,6 +381,133 @@ QString helperPath(const QString &name)
 {
     const QByteArray dir = qgetenv("KAVIO_TEST_HELPERS");
     return QDir(dir.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(dir)).filePath(name);
+}
+
+TestDesktop::~TestDesktop()
+{
+    reset();
+}
+
+TestDesktop &TestDesktop::programFolder(const QString &folder)
+{
+    platform::setProgramFolder(folder);
+    m_programFolder = true;
+    return *this;
+}
+
+TestDesktop &TestDesktop::windowsFolder(const QString &folder)
+{
+    platform::setWindowsFolder(folder);
+    m_windowsFolder = true;
+    return *this;
+}
+
+TestDesktop &TestDesktop::settingsFolder(const QString &folder)
+{
+    platform::SettingsKey::setFolder(folder);
+    m_settingsFolder = true;
+    return *this;
+}
+
+TestDesktop &TestDesktop::clock(const QDateTime &fixed)
+{
+    platform::setClock(fixed);
+    m_clock = true;
+    return *this;
+}
+
+TestDesktop &TestDesktop::freeDiskSpace(qint64 bytes)
+{
+    platform::setFreeDiskSpaceForTests(bytes);
+    m_freeDiskSpace = true;
+    return *this;
+}
+
+TestDesktop &TestDesktop::recordLaunches()
+{
+    platform::Launcher::setRecording(true);
+    m_launches = true;
+    return *this;
+}
+
+TestDesktop &TestDesktop::recordSounds()
+{
+    platform::setSoundRecording(true);
+    m_sounds = true;
+    return *this;
+}
+
+TestDesktop &TestDesktop::recordPrinting()
+{
+    platform::Printer::setRecording(true);
+    m_printing = true;
+    return *this;
+}
+
+void TestDesktop::reset()
+{
+    if (std::exchange(m_programFolder, false))
+        platform::setProgramFolder(QString());
+    if (std::exchange(m_windowsFolder, false))
+        platform::setWindowsFolder(QString());
+    if (std::exchange(m_settingsFolder, false))
+        platform::SettingsKey::setFolder(QString());
+    if (std::exchange(m_clock, false))
+        platform::setClock(QDateTime());
+    if (std::exchange(m_freeDiskSpace, false))
+        platform::setFreeDiskSpaceForTests(-1);
+    if (std::exchange(m_launches, false))
+        platform::Launcher::setRecording(false);
+    if (std::exchange(m_sounds, false))
+        platform::setSoundRecording(false);
+    if (std::exchange(m_printing, false))
+        platform::Printer::setRecording(false);
+}
+
+void addPatient(store::Table &table, const QString &nom, const QString &prenom, double number, double annee,
+                const QList<QPair<QString, QString>> &more)
+{
+    QString name = nom;
+    QString given = prenom;
+    for (const auto &[field, value] : more) {
+        if (field == QStringLiteral("Nom"))
+            name = value;
+        else if (field == QStringLiteral("Prénom"))
+            given = value;
+    }
+    table.insert();
+    table.setAsString(QStringLiteral("Nom"), name);
+    table.setAsString(QStringLiteral("Prénom"), given);
+    table.setAsString(QStringLiteral("NomPrénom"), name + u' ' + given);
+    table.setAsFloat(QStringLiteral("N°Dossier"), number);
+    table.setAsFloat(QStringLiteral("Année"), annee);
+    for (const auto &[field, value] : more)
+        table.setAsString(field, value);
+    table.post();
+}
+
+void addPatient(const QString &alias, const QString &nom, const QString &prenom, double number, double annee,
+                const QList<QPair<QString, QString>> &more)
+{
+    store::Table table(alias, QStringLiteral("donnees.db"));
+    table.open();
+    addPatient(table, nom, prenom, number, annee, more);
+}
+
+void addPatient(const QString &nom, const QString &prenom, double number, double annee,
+                const QList<QPair<QString, QString>> &more)
+{
+    addPatient(QStringLiteral("kavio"), nom, prenom, number, annee, more);
+}
+
+void addPatient(store::Table &table, double number, const QList<QPair<QString, QString>> &more)
+{
+    addPatient(table, QStringLiteral("MARTIN"), QStringLiteral("Paul"), number, 1950, more);
+}
+
+void addPatient(double number, const QList<QPair<QString, QString>> &more)
+{
+    addPatient(QStringLiteral("MARTIN"), QStringLiteral("Paul"), number, 1950, more);
 }
 
 } // namespace testing_kavio

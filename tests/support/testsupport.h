@@ -1,5 +1,7 @@
 #pragma once
+#include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QTemporaryDir>
 #include <QObject>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "platform/store/engine.h"
+#include "platform/store/table.h"
 #include "tools/installer.h"
 
 // QtTest's QVERIFY, QCOMPARE and QTRY_* report to QtTest's own log, which GoogleTest never reads:
@@ -199,6 +202,55 @@ void typeCharacter(QWidget *widget, QChar character);
 
 // Folder of the helper programs the tests start.
 QString helperPath(const QString &name);
+
+// The desktop a test's programs see: the program, Windows and settings folders, the clock, and
+// whether program launches, sounds and printed documents are recorded instead of carried out.
+// Each setter switches one service for the test; when the object ends (or reset() is called),
+// every service it switched is the real one again (and the records are cleared), the others are
+// left as they are. A fixture keeps one as a member and sets it up in SetUp.
+class TestDesktop {
+public:
+    TestDesktop() = default;
+    ~TestDesktop();
+    TestDesktop(const TestDesktop &) = delete;
+    TestDesktop &operator=(const TestDesktop &) = delete;
+
+    TestDesktop &programFolder(const QString &folder);
+    TestDesktop &windowsFolder(const QString &folder);
+    TestDesktop &settingsFolder(const QString &folder); // where the settings keys are kept
+    TestDesktop &clock(const QDateTime &fixed);
+    TestDesktop &freeDiskSpace(qint64 bytes); // on the disk of the program folder
+    TestDesktop &recordLaunches(); // programs, documents and help asked of the desktop
+    TestDesktop &recordSounds();
+    TestDesktop &recordPrinting();
+    void reset();
+
+private:
+    bool m_programFolder = false;
+    bool m_windowsFolder = false;
+    bool m_settingsFolder = false;
+    bool m_clock = false;
+    bool m_freeDiskSpace = false;
+    bool m_launches = false;
+    bool m_sounds = false;
+    bool m_printing = false;
+};
+
+// A patient's row in the register (donnees.db): the name, the given name, the name the register
+// sorts on ("NOM Prénom"), the file number and the year of birth, then any other fields as text.
+// Into a table the caller holds open and positioned as it likes:
+void addPatient(store::Table &table, const QString &nom, const QString &prenom, double number,
+                double annee = 1950, const QList<QPair<QString, QString>> &more = {});
+// Into the register of a practice's alias ("kavio" unless named):
+void addPatient(const QString &nom, const QString &prenom, double number, double annee = 1950,
+                const QList<QPair<QString, QString>> &more = {});
+void addPatient(const QString &alias, const QString &nom, const QString &prenom, double number,
+                double annee = 1950, const QList<QPair<QString, QString>> &more = {});
+// A patient whose name does not matter (MARTIN Paul, born in 1950) under a file number; `more`
+// may still name the fields a test cares about (a "Nom" or "Prénom" there also goes into the
+// sorted name).
+void addPatient(store::Table &table, double number, const QList<QPair<QString, QString>> &more = {});
+void addPatient(double number, const QList<QPair<QString, QString>> &more = {});
 
 } // namespace testing_kavio
 

@@ -63,31 +63,18 @@ protected:
     {
         KAVIO_REQUIRE_ENGINE(std::get<0>(GetParam()));
         m_practice = std::make_unique<testing_kavio::Practice>(std::get<0>(GetParam()));
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::Launcher::setRecording(true);
-        platform::setSoundRecording(true);
+        m_desktop.programFolder(m_program.path())
+            .windowsFolder(m_program.path())
+            .settingsFolder(m_keys.path())
+            .recordLaunches()
+            .recordSounds();
         kavio::practice() = kavio::Practice();
-        Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsString(QStringLiteral("Nom"), QStringLiteral("MARTIN"));
-        t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Paul"));
-        t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("MARTIN Paul"));
-        t.setAsFloat(kNo, 1);
-        t.setAsFloat(QStringLiteral("Année"), 1950);
-        t.post();
+        testing_kavio::addPatient(QStringLiteral("MARTIN"), QStringLiteral("Paul"), 1);
     }
     void TearDown() override
     {
         m_ws.reset();
         kavio::practice() = kavio::Practice();
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::SettingsKey::setFolder(QString());
-        platform::Launcher::setRecording(false);
-        platform::setSoundRecording(false);
     }
     const ArchivingWindow &window() const { return kWindows[std::get<1>(GetParam())]; }
 
@@ -131,6 +118,7 @@ protected:
     std::unique_ptr<testing_kavio::Practice> m_practice;
     QTemporaryDir m_program;
     QTemporaryDir m_keys;
+    testing_kavio::TestDesktop m_desktop;
     QTemporaryDir m_otherFolder;
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<kavio::Workstation> m_ws;

@@ -60,12 +60,12 @@ class Consultation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::setSoundRecording(true);
+        m_desktop.programFolder(m_program.path())
+            .windowsFolder(m_program.path())
+            .settingsFolder(m_keys.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordLaunches()
+            .recordSounds();
         kavio::practice() = kavio::Practice();
         addPatient("MARTIN", "Paul", 1, 1950, "12");
         addPatient("PETIT", "Luc", 5, 2001, "3");
@@ -79,27 +79,13 @@ protected:
     {
         m_ws.reset();
         kavio::practice() = kavio::Practice();
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::SettingsKey::setFolder(QString());
-        platform::setClock(QDateTime());
-        platform::Launcher::setRecording(false);
-        platform::setSoundRecording(false);
     }
 
+    // Born on that day of April.
     static void addPatient(const char *nom, const char *prenom, double number, double year, const char *day)
     {
-        Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsString(QStringLiteral("Nom"), QString::fromUtf8(nom));
-        t.setAsString(QStringLiteral("Prénom"), QString::fromUtf8(prenom));
-        t.setAsString(QStringLiteral("NomPrénom"), QString::fromUtf8(nom) + u' ' + QString::fromUtf8(prenom));
-        t.setAsFloat(kNo, number);
-        t.setAsFloat(QStringLiteral("Année"), year);
-        t.setAsString(QStringLiteral("Jour"), QString::fromUtf8(day));
-        t.setAsString(QStringLiteral("Mois"), QStringLiteral("4"));
-        t.post();
+        testing_kavio::addPatient(QString::fromUtf8(nom), QString::fromUtf8(prenom), number, year,
+                                  {{QStringLiteral("Jour"), QString::fromUtf8(day)}, {QStringLiteral("Mois"), QStringLiteral("4")}});
     }
     static void addRow(const char *table, const char *field, const char *value, double number = -1)
     {
@@ -179,6 +165,7 @@ protected:
     testing_kavio::Practice m_practice;
     QTemporaryDir m_program;
     QTemporaryDir m_keys;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<kavio::Workstation> m_ws;
     TKavio *k = nullptr;

@@ -80,9 +80,8 @@ protected:
     {
         addRows("MOTSMED.DB", "Mots", {QStringLiteral("Diabète"), QStringLiteral("HTA")});
         addRows("TTTOPH.DB", "Traitement", {QStringLiteral("Xalatan"), QStringLiteral("Cosopt")});
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+        m_desktop.clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
     }
-    void TearDown() override { platform::setClock(QDateTime()); }
 
     static void choose(kavio::WordCombo *box, const QString &text)
     {
@@ -99,6 +98,7 @@ protected:
     }
 
     testing_kavio::Practice m_practice;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs m_dialogs;
 };
 
@@ -633,10 +633,9 @@ protected:
         QFile::link(root, root + QStringLiteral("/sous/boucle"));
         QFile::link(m_dir.path() + QStringLiteral("/ailleurs"), root + QStringLiteral("/lien"));
         QFile::link(m_dir.path() + QStringLiteral("/ailleurs/dehors"), root + QStringLiteral("/raccourci"));
-        platform::Launcher::setRecording(true);
+        m_desktop.recordLaunches();
         platform::Launcher::records().clear();
     }
-    void TearDown() override { platform::Launcher::setRecording(false); }
     static void program(const QString &path)
     {
         QFile f(path);
@@ -647,6 +646,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    testing_kavio::TestDesktop m_desktop;
     QString root;
     platform::ScriptedDialogs m_dialogs;
 };

@@ -67,19 +67,12 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::setSoundRecording(true);
+        m_desktop.programFolder(m_program.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordLaunches()
+            .recordSounds();
         other.setWindowTitle(QStringLiteral("main"));
         other.resize(200, 100);
-    }
-    void TearDown() override
-    {
-        platform::setProgramFolder(QString());
-        platform::setClock(QDateTime());
-        platform::Launcher::setRecording(false);
-        platform::setSoundRecording(false);
     }
 
     static int rows(const char *table)
@@ -131,6 +124,7 @@ protected:
 
     testing_kavio::Practice m_practice;
     QTemporaryDir m_program;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs m_dialogs;
     QWidget other;
 };

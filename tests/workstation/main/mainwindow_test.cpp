@@ -30,6 +30,7 @@
 
 using platform::mrNo;
 using platform::mrYes;
+using testing_kavio::addPatient;
 
 namespace {
 
@@ -62,33 +63,13 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(14, 5, 9)));
-        platform::setFreeDiskSpaceForTests(1048576000);
-        platform::Launcher::setRecording(true);
-    }
-    void TearDown() override
-    {
-        platform::setProgramFolder(QString());
-        platform::SettingsKey::setFolder(QString());
-        platform::setClock(QDateTime());
-        platform::setFreeDiskSpaceForTests(-1);
-        platform::Launcher::setRecording(false);
+        m_desktop.programFolder(m_program.path())
+            .settingsFolder(m_keys.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(14, 5, 9)))
+            .freeDiskSpace(1048576000)
+            .recordLaunches();
     }
 
-    void addPatient(const QString &nom, const QString &prenom, int number)
-    {
-        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setValue(QStringLiteral("Nom"), nom);
-        t.setValue(QStringLiteral("Prénom"), prenom);
-        t.setValue(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
-        t.setValue(QStringLiteral("N°Dossier"), number);
-        t.setValue(QStringLiteral("Année"), 1950);
-        t.post();
-    }
     static QString registerValue(int number, const QString &field)
     {
         store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
@@ -106,6 +87,7 @@ protected:
     testing_kavio::Practice m_practice;
     QTemporaryDir m_program;
     QTemporaryDir m_keys;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs m_dialogs;
 };
 

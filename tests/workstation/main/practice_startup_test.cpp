@@ -35,9 +35,9 @@ class PracticeStartup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
+        m_desktop.settingsFolder(m_keys.path())
+            .programFolder(m_program.path())
+            .windowsFolder(m_program.path());
         kavio::setSecretStore(&m_secrets);
         lockpassword::setIterationsForTests(1000);
         platform::SettingsKey key(QStringLiteral("Kavio 20xx"));
@@ -49,12 +49,10 @@ protected:
     {
         kavio::setSecretStore(nullptr);
         lockpassword::setIterationsForTests(0);
-        platform::SettingsKey::setFolder(QString());
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
     }
 
     QTemporaryDir m_keys, m_program;
+    testing_kavio::TestDesktop m_desktop;
     testing_kavio::Practice m_practice;
     workstation::MemorySecretStore m_secrets;
     platform::ScriptedDialogs m_dialogs;

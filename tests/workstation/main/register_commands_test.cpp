@@ -22,22 +22,12 @@
 using kavio::PatientContext;
 using kavio::RegisterCommands;
 using store::Table;
+using testing_kavio::addPatient;
 
 namespace {
 
 const QString kNo = QStringLiteral("N°Dossier");
 const QString kOrder = QStringLiteral("NomPrénom;Nom;Prénom;N°Dossier");
-
-void addPatient(Table &t, const QString &nom, const QString &prenom, double number, double annee = 1950)
-{
-    t.insert();
-    t.setAsString(QStringLiteral("Nom"), nom);
-    t.setAsString(QStringLiteral("Prénom"), prenom);
-    t.setAsString(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
-    t.setAsFloat(kNo, number);
-    t.setAsFloat(QStringLiteral("Année"), annee);
-    t.post();
-}
 
 // The main window as the commands see it: what they asked of it, and the age box of the row.
 class Host : public kavio::RegisterHost {
@@ -86,7 +76,7 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+        m_desktop.clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
         practice = std::make_unique<testing_kavio::Practice>();
         donnees = std::make_unique<Table>(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
         donnees->setIndexFieldNames(kOrder);
@@ -112,7 +102,6 @@ protected:
         donnees.reset();
         practice.reset();
         platform::clearClipboard();
-        platform::setClock(QDateTime());
     }
     static void setCounter(double value)
     {
@@ -133,6 +122,7 @@ protected:
     bool run(const std::function<void()> &command) { return platform::guarded(command); }
     int rowCount() const { return donnees->recordCount(); }
 
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs dialogs;
     std::unique_ptr<testing_kavio::Practice> practice;
     std::unique_ptr<Table> donnees;

@@ -50,6 +50,7 @@
 using platform::mrNo;
 using platform::mrYes;
 using store::Table;
+using testing_kavio::addPatient;
 
 namespace {
 
@@ -82,12 +83,12 @@ class RegisterWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::setFreeDiskSpaceForTests(1048576000);
-        platform::Launcher::setRecording(true);
+        m_desktop.programFolder(m_program.path())
+            .windowsFolder(m_program.path())
+            .settingsFolder(m_keys.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .freeDiskSpace(1048576000)
+            .recordLaunches();
         platform::clearClipboard();
         kavio::practice() = kavio::Practice();
     }
@@ -96,28 +97,6 @@ protected:
         m_ws.reset();
         platform::clearClipboard();
         kavio::practice() = kavio::Practice();
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::SettingsKey::setFolder(QString());
-        platform::setClock(QDateTime());
-        platform::setFreeDiskSpaceForTests(-1);
-        platform::Launcher::setRecording(false);
-    }
-
-    static void addPatient(const QString &nom, const QString &prenom, double number, double annee,
-                           const QList<QPair<QString, QString>> &more = {})
-    {
-        Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsString(QStringLiteral("Nom"), nom);
-        t.setAsString(QStringLiteral("Prénom"), prenom);
-        t.setAsString(QStringLiteral("NomPrénom"), nom + u' ' + prenom);
-        t.setAsFloat(kNo, number);
-        t.setAsFloat(QStringLiteral("Année"), annee);
-        for (const auto &[field, value] : more)
-            t.setAsString(field, value);
-        t.post();
     }
     static void seedThree(const QList<QPair<QString, QString>> &durand = {})
     {
@@ -226,6 +205,7 @@ protected:
     testing_kavio::Practice m_practice;
     QTemporaryDir m_program;
     QTemporaryDir m_keys;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<kavio::Workstation> m_ws;
     TKavio *k = nullptr;

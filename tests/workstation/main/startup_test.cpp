@@ -21,17 +21,13 @@ class Startup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-    }
-    void TearDown() override
-    {
-        platform::setProgramFolder(QString());
-        platform::SettingsKey::setFolder(QString());
+        m_desktop.programFolder(m_program.path())
+            .settingsFolder(m_keys.path());
     }
     testing_kavio::Practice m_practice;
     QTemporaryDir m_program;
     QTemporaryDir m_keys;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs m_dialogs;
 };
 

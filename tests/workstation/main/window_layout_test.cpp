@@ -31,25 +31,16 @@ class WindowLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::setSoundRecording(true);
+        m_desktop.programFolder(m_program.path())
+            .windowsFolder(m_program.path())
+            .settingsFolder(m_keys.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordLaunches()
+            .recordSounds();
         kavio::practice() = kavio::Practice();
         // A long name, as practices have them.
-        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsString(QStringLiteral("Nom"), QStringLiteral("DUPONT"));
-        t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Marie-Christine"));
-        t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("DUPONT Marie-Christine"));
-        t.setAsFloat(QStringLiteral("N°Dossier"), 1);
-        t.setAsFloat(QStringLiteral("Année"), 1950);
-        t.setAsString(QStringLiteral("Jour"), QStringLiteral("12"));
-        t.setAsString(QStringLiteral("Mois"), QStringLiteral("4"));
-        t.post();
+        testing_kavio::addPatient(QStringLiteral("DUPONT"), QStringLiteral("Marie-Christine"), 1, 1950,
+                                  {{QStringLiteral("Jour"), QStringLiteral("12")}, {QStringLiteral("Mois"), QStringLiteral("4")}});
         m_ws = std::make_unique<kavio::Workstation>();
         m_ws->create();
         k = m_ws->mainWindow();
@@ -61,12 +52,6 @@ protected:
     {
         m_ws.reset();
         kavio::practice() = kavio::Practice();
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::SettingsKey::setFolder(QString());
-        platform::setClock(QDateTime());
-        platform::Launcher::setRecording(false);
-        platform::setSoundRecording(false);
     }
     static void expectWhole(QWidget *window)
     {
@@ -79,6 +64,7 @@ protected:
     testing_kavio::Practice m_practice;
     QTemporaryDir m_program;
     QTemporaryDir m_keys;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<kavio::Workstation> m_ws;
     TKavio *k = nullptr;

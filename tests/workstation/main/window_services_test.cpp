@@ -76,11 +76,11 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         prog = m_dir.filePath(QStringLiteral("prog"));
         QDir().mkpath(prog);
-        platform::setProgramFolder(prog);
-        platform::setWindowsFolder(m_dir.filePath(QStringLiteral("windows")));
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::Printer::setRecording(true);
+        m_desktop.programFolder(prog)
+            .windowsFolder(m_dir.filePath(QStringLiteral("windows")))
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordLaunches()
+            .recordPrinting();
         settings = workstation::defaultSettings();
         settings.drawingProgram = QStringLiteral("/usr/bin/pinta");
         writeFile(prog + QStringLiteral("/Courrier/12-lettre du Dr Martin.txt"),
@@ -94,15 +94,11 @@ protected:
     void TearDown() override
     {
         kavio::forms() = kavio::Forms();
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::setClock(QDateTime());
-        platform::Launcher::setRecording(false);
-        platform::Printer::setRecording(false);
     }
     QString file(const char *name) const { return prog + u'/' + QString::fromUtf8(name); }
 
     QTemporaryDir m_dir;
+    testing_kavio::TestDesktop m_desktop;
     QString prog;
     workstation::PracticeSettings settings;
     Host host;

@@ -35,6 +35,7 @@
 #include "workstation/common/settings_secrets.h"
 
 using testing_kavio::SmtpTestServer;
+using testing_kavio::addPatient;
 
 namespace {
 
@@ -98,9 +99,9 @@ protected:
         lettersDir = m_dir.filePath(QStringLiteral("Courrier"));
         QDir().mkpath(programDir);
         QDir().mkpath(lettersDir);
-        platform::setProgramFolder(programDir);
-        platform::SettingsKey::setFolder(m_dir.filePath(QStringLiteral("keys")));
-        platform::setClock(QDateTime(QDate(2027, 3, 5), QTime(10, 0)));
+        m_desktop.programFolder(programDir)
+            .settingsFolder(m_dir.filePath(QStringLiteral("keys")))
+            .clock(QDateTime(QDate(2027, 3, 5), QTime(10, 0)));
         platform::setInternetConnectedForTests(true);
         platform::setHelperFolder(QStringLiteral(KAVIO_BUILD_PROGRAM_FOLDER));
         ASSERT_TRUE(platform::writeTextFile(programDir + QStringLiteral("/hprim.ini"),
@@ -111,9 +112,6 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        platform::setProgramFolder(QString());
-        platform::SettingsKey::setFolder(QString());
-        platform::setClock(QDateTime());
         platform::setInternetConnectedForTests(std::nullopt);
         platform::setExtraCaFile(QString());
         platform::setConnectPortForTests(0, 0);
@@ -127,18 +125,6 @@ protected:
     }
     void useServer(const SmtpTestServer &server) { editor->setMessaging(messaging(server.portText()), street, town); }
 
-    static void addPatient(double number, const QList<QPair<QString, QString>> &fields)
-    {
-        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsFloat(QStringLiteral("N°Dossier"), number);
-        t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Paul")); // both required
-        t.setAsString(QStringLiteral("Année"), QStringLiteral("1950"));
-        for (const auto &[field, value] : fields)
-            t.setAsString(field, value);
-        t.post();
-    }
     void handOff(int number, const QString &text = QStringLiteral("Collyre X\r\n1 goutte le soir"))
     {
         editor->receiveReport(kavio::HprimHandOff::fromRegister(text, lettersDir, QString::number(number)));
@@ -227,6 +213,7 @@ protected:
 
     testing_kavio::Practice practice;
     QTemporaryDir m_dir;
+    testing_kavio::TestDesktop m_desktop;
     int m_copies = 0;
     QString programDir;
     QString lettersDir;

@@ -40,6 +40,7 @@
 using platform::mrNo;
 using platform::mrYes;
 using store::Table;
+using testing_kavio::addPatient;
 
 namespace {
 
@@ -52,14 +53,13 @@ class Prescription : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
-        platform::setSoundRecording(true);
-        platform::Printer::setRecording(true);
-        platform::Printer::recordedJobs().clear();
+        m_desktop.programFolder(m_program.path())
+            .windowsFolder(m_program.path())
+            .settingsFolder(m_keys.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordLaunches()
+            .recordSounds()
+            .recordPrinting();
         platform::clearClipboard();
         kavio::practice() = kavio::Practice();
         addPatient("MARTIN", "Paul", 1);
@@ -75,23 +75,10 @@ protected:
     {
         m_ws.reset();
         kavio::practice() = kavio::Practice();
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::SettingsKey::setFolder(QString());
-        platform::setClock(QDateTime());
-        platform::Launcher::setRecording(false);
-        platform::setSoundRecording(false);
-        platform::Printer::setRecording(false);
         platform::printer().setPdfFolder(QString());
         platform::clearClipboard();
     }
 
-    static void addPatient(const char *nom, const char *prenom, double number)
-    {
-        addRow("donnees.db", {{"Nom", nom}, {QStringLiteral("Prénom"), prenom},
-                              {QStringLiteral("NomPrénom"), QString::fromUtf8(nom) + u' ' + QString::fromUtf8(prenom)},
-                              {kNo, number}, {QStringLiteral("Année"), 1950.0}});
-    }
     static void addRow(const char *table, const QList<QPair<QString, QVariant>> &values)
     {
         Table t(QStringLiteral("kavio"), QString::fromUtf8(table));
@@ -150,6 +137,7 @@ protected:
     testing_kavio::Practice m_practice;
     QTemporaryDir m_program;
     QTemporaryDir m_keys;
+    testing_kavio::TestDesktop m_desktop;
     QTemporaryDir m_letters;
     platform::ScriptedDialogs m_dialogs;
     std::unique_ptr<kavio::Workstation> m_ws;

@@ -19,22 +19,14 @@ class ClinicalWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
+        m_desktop.programFolder(m_program.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordSounds()
+            .recordLaunches()
+            .recordPrinting();
         QFile wav(m_program.filePath(QStringLiteral("clic.wav")));
         wav.open(QIODevice::WriteOnly);
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::setSoundRecording(true);
-        platform::Launcher::setRecording(true);
-        platform::Printer::setRecording(true);
         other.resize(200, 100);
-    }
-    void TearDown() override
-    {
-        platform::Printer::setRecording(false);
-        platform::Launcher::setRecording(false);
-        platform::setSoundRecording(false);
-        platform::setClock(QDateTime());
-        platform::setProgramFolder(QString());
     }
 
     // A field of a patient's row; "<none>" without the row.
@@ -102,6 +94,7 @@ protected:
 
     testing_kavio::Practice m_practice;
     QTemporaryDir m_program;
+    testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs dialogs;
     QWidget other;
 };

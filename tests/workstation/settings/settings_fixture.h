@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/textfile.h"
+#include "support/testsupport.h"
 #include "workstation/common/settings.h"
 #include "workstation/common/settings_secrets.h"
 
@@ -22,15 +23,9 @@ protected:
         windowsDir = m_dir.filePath(QStringLiteral("windows"));
         QDir().mkpath(programDir);
         QDir().mkpath(windowsDir);
-        platform::setProgramFolder(programDir);
-        platform::setWindowsFolder(windowsDir);
-        platform::SettingsKey::setFolder(m_dir.filePath(QStringLiteral("config")));
-    }
-    void TearDown() override
-    {
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::SettingsKey::setFolder(QString());
+        m_desktop.programFolder(programDir)
+            .windowsFolder(windowsDir)
+            .settingsFolder(m_dir.filePath(QStringLiteral("config")));
     }
 
     workstation::PracticeSettings load()
@@ -47,6 +42,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    testing_kavio::TestDesktop m_desktop;
     QString programDir;
     QString windowsDir;
     platform::SettingsKey key{workstation::kPracticeKeyName};
