@@ -757,7 +757,10 @@ TEST_F(FrontDesk, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows)
         return QStringList{k->EditNom->text(), k->EditPrnom->text(), k->EditNDossier->text(), k->Edit3->text(),
                            k->DBMemoConsultation->toPlainText()};
     };
+    using testing_kavio::Press;
     QStringList enabledDuringLock, itemsDuringLock, shownDuringLock, shownAfterPresses, enabledAfter, shownAfter;
+    QList<Press> presses;
+    QString rowBeforePresses, rowAfterPresses;
     int itemsAfter = 0;
     QTimer::singleShot(0, lock, [&] {
         enabledDuringLock = enabledWindows();
@@ -765,10 +768,12 @@ TEST_F(FrontDesk, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows)
         shownDuringLock = shown();
         // Another program of the user presses buttons and a menu item through the desktop's
         // accessibility interface.
-        testing_kavio::pressAccessibly(button(QStringLiteral("Dossier suivant")));
-        testing_kavio::pressAccessibly(button(QStringLiteral("Imprimer le dossier")));
-        testing_kavio::pressAccessibly(menuItem(QStringLiteral("&Suivant")));
+        rowBeforePresses = current();
+        presses << testing_kavio::pressAccessibly(button(QStringLiteral("Dossier suivant")))
+                << testing_kavio::pressAccessibly(button(QStringLiteral("Imprimer le dossier")))
+                << testing_kavio::pressAccessibly(menuItem(QStringLiteral("&Suivant")));
         QCoreApplication::processEvents();
+        rowAfterPresses = current();
         shownAfterPresses = shown();
         QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
         QTest::mouseClick(lock->Button1, Qt::LeftButton);
@@ -786,6 +791,8 @@ TEST_F(FrontDesk, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows)
     EXPECT_EQ(enabledDuringLock, QStringList());
     EXPECT_EQ(itemsDuringLock, QStringList());
     EXPECT_EQ(shownDuringLock, nothing);
+    EXPECT_EQ(presses, QList<Press>(3, Press::Disabled));
+    EXPECT_EQ(rowAfterPresses, rowBeforePresses) << "a press moved to another file";
     EXPECT_EQ(shownAfterPresses, nothing);
     // The record report would have asked whether to print.
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join(u'\n').toStdString();

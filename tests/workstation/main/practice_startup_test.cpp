@@ -167,7 +167,10 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
             consultationItem = a;
     ASSERT_NE(consultationItem, nullptr);
 
+    using testing_kavio::Press;
     QStringList enabledDuringLock, itemsDuringLock, shownDuringLock, shownAfterPresses, enabledAfter, itemsAfter, shownAfter;
+    QList<Press> presses;
+    QString rowBeforePresses, rowAfterPresses;
     bool consultationOpened = true, lockUsable = false;
     QTimer::singleShot(0, lock, [&] {
         enabledDuringLock = enabledWindows();
@@ -175,12 +178,15 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
         shownDuringLock = shown();
         lockUsable = lock->isEnabled() && lock->Edit2->isEnabled() && lock->Button1->isEnabled();
         // Another program of the user presses the register's buttons and a menu item through the
-        // desktop's accessibility interface.
-        testing_kavio::pressAccessibly(toolButton(QStringLiteral("Dossier suivant")));
-        testing_kavio::pressAccessibly(toolButton(QStringLiteral("Consultation")));
-        testing_kavio::pressAccessibly(consultationItem);
+        // desktop's accessibility interface: the next file would become current, the consultation
+        // window would open.
+        rowBeforePresses = main->Table1->asString(number);
+        presses << testing_kavio::pressAccessibly(toolButton(QStringLiteral("Dossier suivant")))
+                << testing_kavio::pressAccessibly(toolButton(QStringLiteral("Consultation")))
+                << testing_kavio::pressAccessibly(consultationItem);
         QCoreApplication::processEvents();
         consultationOpened = consultation->isVisible();
+        rowAfterPresses = main->Table1->asString(number);
         shownAfterPresses = shown();
         QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
         QTest::mouseClick(lock->Button1, Qt::LeftButton);
@@ -199,7 +205,10 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
     EXPECT_EQ(enabledDuringLock, QStringList());
     EXPECT_EQ(itemsDuringLock, QStringList());
     EXPECT_EQ(shownDuringLock, nothing);
+    EXPECT_EQ(presses, QList<Press>(3, Press::Disabled));
     EXPECT_FALSE(consultationOpened);
+    EXPECT_EQ(rowBeforePresses, QStringLiteral("2"));
+    EXPECT_EQ(rowAfterPresses, rowBeforePresses) << "a press moved to another file";
     EXPECT_EQ(shownAfterPresses, nothing);
     EXPECT_EQ(enabledAfter.size(), workstation.windows().size() - 1);
     EXPECT_TRUE(itemsAfter.contains(QStringLiteral("C&onsultation")));
