@@ -490,10 +490,11 @@ TEST_P(ListEditorByHand, TextTypedIntoANewRowThatWentAwayGoesIntoNoOtherRow)
     run([&](Tbetablocants &e) {
         press(e.insertButton);
         type(QStringLiteral("Essai"));
-        // The new row is given up while its cell is still open; "Validation" then hands the
-        // open cell to a row that is no longer there.
+        // The new row is given up while its cell is still open: the grid moves to the row that
+        // is current again and hands the open cell to its own row, which is no longer there.
         e.Table1->cancel();
-        press(e.postButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(e.DBGrid1->cellOpen());
         EXPECT_FALSE(e.Table1->isEditing()) << "another row took the text";
         EXPECT_EQ(shown(e, 0), first);
     });

@@ -170,7 +170,8 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
     using testing_kavio::Press;
     QStringList enabledDuringLock, itemsDuringLock, shownDuringLock, shownAfterPresses, enabledAfter, itemsAfter, shownAfter;
     QList<Press> presses;
-    QString rowBeforePresses, rowAfterPresses;
+    QStringList saidAfterPresses;
+    bool registerOpenAfterPresses = true;
     bool consultationOpened = true, lockUsable = false;
     QTimer::singleShot(0, lock, [&] {
         enabledDuringLock = enabledWindows();
@@ -178,15 +179,15 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
         shownDuringLock = shown();
         lockUsable = lock->isEnabled() && lock->Edit2->isEnabled() && lock->Button1->isEnabled();
         // Another program of the user presses the register's buttons and a menu item through the
-        // desktop's accessibility interface: the next file would become current, the consultation
-        // window would open.
-        rowBeforePresses = main->Table1->asString(number);
+        // desktop's accessibility interface: the register (closed behind the lock) would move or
+        // say why it cannot, the consultation window would open.
         presses << testing_kavio::pressAccessibly(toolButton(QStringLiteral("Dossier suivant")))
                 << testing_kavio::pressAccessibly(toolButton(QStringLiteral("Consultation")))
                 << testing_kavio::pressAccessibly(consultationItem);
         QCoreApplication::processEvents();
         consultationOpened = consultation->isVisible();
-        rowAfterPresses = main->Table1->asString(number);
+        registerOpenAfterPresses = main->Table1->isActive();
+        saidAfterPresses = m_dialogs.texts();
         shownAfterPresses = shown();
         QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
         QTest::mouseClick(lock->Button1, Qt::LeftButton);
@@ -207,8 +208,8 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
     EXPECT_EQ(shownDuringLock, nothing);
     EXPECT_EQ(presses, QList<Press>(3, Press::Disabled));
     EXPECT_FALSE(consultationOpened);
-    EXPECT_EQ(rowBeforePresses, QStringLiteral("2"));
-    EXPECT_EQ(rowAfterPresses, rowBeforePresses) << "a press moved to another file";
+    EXPECT_FALSE(registerOpenAfterPresses);
+    EXPECT_EQ(saidAfterPresses, QStringList());
     EXPECT_EQ(shownAfterPresses, nothing);
     EXPECT_EQ(enabledAfter.size(), workstation.windows().size() - 1);
     EXPECT_TRUE(itemsAfter.contains(QStringLiteral("C&onsultation")));
