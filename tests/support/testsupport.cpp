@@ -243,28 +243,48 @@ void ModalAnswerer::timerEvent(QTimerEvent *)
     m_busy = false;
 }
 
+namespace {
+// Runs the current test again alone in a child process of the test program, with `environment`
+// (and `modifier` applied in the child before it starts), and fails the test with the child's
+// output when it did not pass there. False, with the reason, when the child could not start.
+bool runTestInChild(QProcessEnvironment environment, const char *marker, const std::function<void()> &modifier,
+                    const std::string &how, std::string *notStarted)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    environment.insert(QString::fromLatin1(marker), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    if (modifier)
+        child.setChildProcessModifier(modifier);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    if (!child.waitForStarted(30000)) {
+        *notStarted = child.errorString().toStdString();
+        return false;
+    }
+    const bool ended = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+        << "the test " << how << " failed:\n"
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return true;
+}
+} // namespace
+
 bool inChildOnEnglishSystem()
 {
     static const char *const kChild = "KAVIO_TEST_ENGLISH_CHILD";
     if (qEnvironmentVariableIsSet(kChild))
         return true;
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"LANG", "LC_ALL", "LC_MESSAGES", "LC_TIME", "LC_NUMERIC", "LANGUAGE"})
         environment.insert(QString::fromLatin1(name), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    const bool ended = child.waitForFinished(120000);
-    const QByteArray output = child.readAll();
-    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << "the test on an English system failed:\n"
-        << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    std::string notStarted;
+    if (!runTestInChild(environment, kChild, {}, "on an English system", &notStarted))
+        ADD_FAILURE() << "the test program did not start again: " << notStarted;
     return false;
 }
 
@@ -280,34 +300,18 @@ bool inUnprivilegedProcess(std::string *skipReason)
     }
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
     // Nothing of root's own: the child's temporary files go to the shared folder.
     environment.remove(QStringLiteral("TMPDIR"));
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     environment.insert(QStringLiteral("HOME"), QDir::rootPath() + QStringLiteral("tmp"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setChildProcessModifier([uid, gid] {
+    auto dropRights = [uid, gid] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(126);
-    });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    if (!child.waitForStarted(30000)) {
-        *skipReason = "run as root, and the test program cannot be run by the user \"nobody\" (" +
-                      child.errorString().toStdString() + ")";
-        return false;
-    }
-    const bool ended = child.waitForFinished(120000);
-    const QByteArray output = child.readAll();
-    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << "the test run as the user \"nobody\" failed:\n"
-        << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    };
+    std::string notStarted;
+    if (!runTestInChild(environment, kChild, dropRights, "run as the user \"nobody\"", &notStarted))
+        *skipReason = "run as root, and the test program cannot be run by the user \"nobody\" (" + notStarted + ")";
     return false;
 }
 
