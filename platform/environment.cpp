@@ -369,16 +369,14 @@ SettingsKey::Condition SettingsKey::condition() const
     // Found open to others, the folder of the settings is closed again by any program reading it;
     // a missing one is made only by a writer.
     closeFolderToOthers(folder());
-    struct stat st;
-    if (::stat(QFile::encodeName(filePath()).constData(), &st) != 0)
-        return errno == ENOENT ? Condition::Absent : Condition::Unreadable; // a folder that cannot be searched
-    if (!S_ISREG(st.st_mode))
-        return Condition::Unreadable;
-    // Read as a regular file only, whatever stands there by now.
+    // Read as a regular file only: anything else standing there (a FIFO, a folder) is never
+    // waited on, and a folder on the way that cannot be searched makes the key unreadable.
     QByteArray bytes;
     switch (readRegularFile(filePath(), &bytes, kMaxFileBytes)) {
     case FileRead::Read:
         break;
+    case FileRead::Absent:
+        return Condition::Absent;
     case FileRead::TooLarge:
         return Condition::Damaged;
     default:

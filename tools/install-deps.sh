@@ -3,7 +3,7 @@
 # Installs only what is missing; safe to run again.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev qtkeychain-qt6-dev libqt6svg6 qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev

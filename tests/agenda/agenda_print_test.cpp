@@ -216,10 +216,9 @@ TEST_F(AgendaPrint, AFailedPrintIsReportedAndTheControlsComeBack)
     int ended = 0;
     w->dayPagePrint->ControlPrintJob1->OnEndPrint = [&](TCustomPrintJob *) { ++ended; };
     w->Imprimer1->trigger();
-    ASSERT_EQ(dialogs.errors().size(), 1); // the document could not start or its file not be written
-    EXPECT_TRUE(dialogs.errors()[0].contains(QStringLiteral("impression n'a pas pu commencer")) ||
-                dialogs.errors()[0].contains(QStringLiteral("n'a pas pu être écrit")))
-        << dialogs.errors()[0].toStdString();
+    ASSERT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(dialogs.errors()[0],
+              QStringLiteral("L'impression n'a pas pu commencer sur l'imprimante %1").arg(platform::printer().printerName()));
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(allShown());
     EXPECT_FALSE(platform::printer().printing());

@@ -534,7 +534,7 @@ TEST_F(AgendaWindow, SearchesThroughKeysAndMenus)
 
     press(Qt::Key_F3);
     EXPECT_EQ(shown(), d(2024, 3, 20));
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("dupont: RV à 9h"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("dupont: RV à 9h"));
     // The page follows the table again once the scan is over; the bar holds the days tested.
     EXPECT_EQ(w->EditJour->text(), QStringLiteral("MERCREDI 20 MARS 2024"));
     EXPECT_EQ(slot(QStringLiteral("9 h"))->text(), QStringLiteral("dupont"));
@@ -542,15 +542,15 @@ TEST_F(AgendaWindow, SearchesThroughKeysAndMenus)
     EXPECT_EQ(w->gauge1->value(), 14);
     EXPECT_EQ(w->gauge1->maximum(), 366 - 80 + 1);
     press(Qt::Key_F3);
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Pas de RV"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Pas de RV"));
     EXPECT_EQ(shown(), d(2024, 3, 6)) << "nothing more: today's page";
     EXPECT_TRUE(w->Button6->isEnabled()) << "a continuation leaves the stop button alone";
 
     dialogs.clear();
     dialogs.answerInput(QStringLiteral("personne"));
     w->Rechercheenarrire1->trigger();
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Dernier RV <F2>:"));
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Pas de RV"));
+    EXPECT_EQ(testing_kavio::firstRecorded(dialogs.shown).text, QStringLiteral("Dernier RV <F2>:"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Pas de RV"));
     EXPECT_FALSE(w->Button6->isEnabled());
     EXPECT_EQ(w->gauge1->value(), 0);
 
@@ -560,20 +560,20 @@ TEST_F(AgendaWindow, SearchesThroughKeysAndMenus)
     EXPECT_EQ(dialogs.shown.size(), 1) << "no text: no scan";
     EXPECT_TRUE(w->Button6->isEnabled());
     press(Qt::Key_F2);
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Pas de RV"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Pas de RV"));
 
     // The date prompt's text is what F3 then looks for.
     dialogs.answerInput(QStringLiteral("12/03/24"));
     w->edition->trigger();
     EXPECT_EQ(shown(), d(2024, 3, 12));
     press(Qt::Key_F3);
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("12/03/24: RV à 14h"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("12/03/24: RV à 14h"));
     EXPECT_EQ(shown(), d(2024, 3, 21));
 
     // Free slot from Friday 8 March: Saturday 9 at 9 h.
     w->DateTimePicker1->setDate(d(2024, 3, 8));
     press(Qt::Key_F6);
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("RV libre à 9h"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("RV libre à 9h"));
     EXPECT_EQ(shown(), d(2024, 3, 9));
 }
 
@@ -599,13 +599,13 @@ TEST_F(AgendaWindow, StopButtonDuringAScanAndCommandsRefusedMeanwhile)
     press(Qt::Key_F5);
     EXPECT_EQ(pumps, 2) << "stopped before the next day";
     EXPECT_EQ(during, d(2024, 6, 4));
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Pas de RV"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Pas de RV"));
     EXPECT_EQ(shown(), d(2024, 3, 6));
     EXPECT_FALSE(w->Button6->isEnabled());
     EXPECT_TRUE(w->isVisible());
     dialogs.answer(platform::mrCancel);
     QCoreApplication::processEvents(); // the quit asked during the scan
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Voulez-vous quitter l'Agenda ?"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Voulez-vous quitter l'Agenda ?"));
     EXPECT_TRUE(w->isVisible());
 
     // The free-slot scan stops the same way; a continuation does not.
@@ -621,13 +621,13 @@ TEST_F(AgendaWindow, StopButtonDuringAScanAndCommandsRefusedMeanwhile)
     ASSERT_TRUE(w->moves.gotoDay(d(2024, 6, 3)));
     press(Qt::Key_F6);
     EXPECT_EQ(pumps, 2);
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Pas de RV libre"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Pas de RV libre"));
 
     w->searches.searchText = QStringLiteral("visée");
     ASSERT_TRUE(w->moves.gotoDay(d(2024, 6, 3)));
     pumps = 0;
     press(Qt::Key_F3);
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("visée: RV à 17h"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("visée: RV à 17h"));
     EXPECT_EQ(shown(), d(2024, 6, 8));
     EXPECT_EQ(pumps, 5);
 }

@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,25 @@ TEST(Printer, PrintsAPdfFileWhenTheSystemHasNoPrinter)
     p.setPdfFolder(QString());
 }
 
+TEST(Printer, APdfFileGoneBeforeTheDocumentEndedIsReportedNotPrinted)
+{
+    Printer &p = platform::printer();
+    ASSERT_TRUE(p.isPdf());
+    QTemporaryDir dir;
+    p.setPdfFolder(dir.path());
+    const auto noFolder = qScopeGuard([&p] { p.setPdfFolder(QString()); });
+    p.beginDoc(QStringLiteral("Ordonnance")).textOut(300, 300, QStringLiteral("Xalatan"));
+    const QString file = p.lastOutputFile();
+    ASSERT_TRUE(QFile::remove(file)); // taken away while the document was drawn
+    try {
+        p.endDoc();
+        ADD_FAILURE() << "the document was reported printed";
+    } catch (const platform::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Le fichier %1 n'a pas pu être écrit").arg(QDir::toNativeSeparators(file)));
+    }
+    EXPECT_FALSE(p.printing());
+}
+
 TEST(Printer, SetUpGoesThroughTheDialogsAndKeepsTheResolution)
 {
     platform::ScriptedDialogs dialogs;
@@ -164,6 +184,15 @@ TEST_F(QueuePrint, EachDocumentTheQueueTakesIsAJobOfItsOwn)
     EXPECT_EQ(queue->jobs(), 2);
     EXPECT_FALSE(platform::printer().isPdf());
     EXPECT_TRUE(platform::printer().qprinter().outputFileName().isEmpty());
+}
+
+TEST_F(QueuePrint, TheNumberOfCopiesChosenReachesTheQueue)
+{
+    QPrinter &chosen = platform::printer().qprinter();
+    const auto oneCopy = qScopeGuard([&chosen] { chosen.setCopyCount(1); });
+    chosen.setCopyCount(3); // as the print dialog leaves it
+    ASSERT_EQ(print(), QString());
+    EXPECT_EQ(queue->lastJobAttribute("copies"), QStringLiteral("3"));
 }
 
 TEST_F(QueuePrint, AQueueThatTakesNoJobsIsToldBeforeTheDocumentIsDrawn)

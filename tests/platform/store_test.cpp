@@ -313,6 +313,31 @@ TEST_P(StoreTest, DeleteLeavesOtherRowsAndMovesToNext)
     EXPECT_THROW(reg.deleteRecord(), store::EngineError);
 }
 
+TEST_P(StoreTest, EditingARowAnotherUserDeletedSaysSoAndWritesNothing)
+{
+    Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    reg.setIndexFieldNames(kNo);
+    reg.open();
+    addPatient(reg, QStringLiteral("A"), QStringLiteral("Un"), 1);
+    addPatient(reg, QStringLiteral("B"), QStringLiteral("Deux"), 2);
+    ASSERT_TRUE(reg.findKey({1.0}));
+    Table other(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+    other.open();
+    ASSERT_TRUE(other.locate(kNo, 1));
+    other.deleteRecord();
+
+    try {
+        reg.edit();
+        ADD_FAILURE() << "the edit began on a row that is gone";
+    } catch (const store::EngineError &e) {
+        EXPECT_EQ(e.message(), store::msg::rowDeleted(reg.definition().name));
+    }
+    EXPECT_FALSE(reg.isEditing());
+    EXPECT_THROW(reg.setAsString(QStringLiteral("Nom"), QStringLiteral("REVENU")), store::EngineError);
+    reg.refresh();
+    EXPECT_EQ(walk(reg, QStringLiteral("Nom")), QStringList{QStringLiteral("B")});
+}
+
 TEST_P(StoreTest, CancelRestoresAndUnchangedPostWritesNothing)
 {
     Table reg(QStringLiteral("kavio"), QStringLiteral("donnees.db"));

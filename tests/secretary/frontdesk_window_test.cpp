@@ -740,18 +740,23 @@ TEST_F(FrontDesk, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows)
         return QStringList{k->EditNom->text(), k->EditPrnom->text(), k->EditNDossier->text(), k->Edit3->text(),
                            k->DBMemoConsultation->toPlainText()};
     };
+    using testing_kavio::Press;
     QStringList enabledDuringLock, itemsDuringLock, shownDuringLock, shownAfterPresses, enabledAfter, shownAfter;
+    QList<Press> presses;
+    bool registerOpenAfterPresses = true;
     int itemsAfter = 0;
     QTimer::singleShot(0, lock, [&] {
         enabledDuringLock = enabledWindows();
         itemsDuringLock = enabledItems();
         shownDuringLock = shown();
         // Another program of the user presses buttons and a menu item through the desktop's
-        // accessibility interface.
-        testing_kavio::pressAccessibly(button(QStringLiteral("Dossier suivant")));
-        testing_kavio::pressAccessibly(button(QStringLiteral("Imprimer le dossier")));
-        testing_kavio::pressAccessibly(menuItem(QStringLiteral("&Suivant")));
+        // accessibility interface: the register (closed behind the lock) would move or say why it
+        // cannot, the record report would ask whether to print.
+        presses << testing_kavio::pressAccessibly(button(QStringLiteral("Dossier suivant")))
+                << testing_kavio::pressAccessibly(button(QStringLiteral("Imprimer le dossier")))
+                << testing_kavio::pressAccessibly(menuItem(QStringLiteral("&Suivant")));
         QCoreApplication::processEvents();
+        registerOpenAfterPresses = k->Table1->isActive();
         shownAfterPresses = shown();
         QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
         QTest::mouseClick(lock->Button1, Qt::LeftButton);
@@ -769,6 +774,8 @@ TEST_F(FrontDesk, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows)
     EXPECT_EQ(enabledDuringLock, QStringList());
     EXPECT_EQ(itemsDuringLock, QStringList());
     EXPECT_EQ(shownDuringLock, nothing);
+    EXPECT_EQ(presses, QList<Press>(3, Press::Disabled));
+    EXPECT_FALSE(registerOpenAfterPresses);
     EXPECT_EQ(shownAfterPresses, nothing);
     // The record report would have asked whether to print.
     EXPECT_TRUE(m_dialogs.texts().isEmpty()) << m_dialogs.texts().join(u'\n').toStdString();

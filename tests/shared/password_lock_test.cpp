@@ -479,11 +479,19 @@ TEST_F(PasswordLockTest, AKeyFolderThatCannotBeSearchedIsNeverAFirstStart)
     EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
     EXPECT_FALSE(driven);
     EXPECT_EQ(dialogs.errors().size(), 1);
+}
 
-    if (::geteuid() == 0)
-        return; // the folder's permissions do not stop the administrator
+TEST_F(PasswordLockTest, AKeyFolderItsUserCannotSearchIsNeverAFirstStart)
+{
+    // The folder's permissions do not stop the administrator: the check runs as an ordinary user.
+    std::string skipReason;
+    if (!testing_kavio::inUnprivilegedProcess(&skipReason)) {
+        if (!skipReason.empty())
+            GTEST_SKIP() << skipReason;
+        return;
+    }
     // The folder holds a password but cannot be searched (chmod 000).
-    platform::SettingsKey::setFolder(m_dir.path());
+    bool driven = false;
     ASSERT_TRUE(key.write(kStoredValueName, hashPassword(QStringLiteral("secret"))));
     ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::Permissions()));
     Tmotdepasse locked(Program::Workstation);
@@ -540,11 +548,14 @@ TEST_F(PasswordLockTest, ASpecialFileOrAValueLongerThanAnyRealOneIsNeverWaitedOn
         f.write("[values]\nMot%20de%20Passe%20Kavio=" + hash + "\nIdentifiant=" + QByteArray(letterheadBytes, 'D') +
                 "\n");
     };
-    writeKey(5 * 1024 * 1024);
-    EXPECT_EQ(key.condition(), platform::SettingsKey::Condition::Damaged);
-    EXPECT_TRUE(key.read(QStringLiteral("Identifiant")).isEmpty());
-    dialogs.clear();
-    {
+    // A line longer than any real value in a file of a size a key can have, and a file larger
+    // than a key can be.
+    for (const qsizetype bytes : {qsizetype(200 * 1024), qsizetype(5 * 1024 * 1024)}) {
+        SCOPED_TRACE(bytes);
+        writeKey(bytes);
+        EXPECT_EQ(key.condition(), platform::SettingsKey::Condition::Damaged);
+        EXPECT_TRUE(key.read(QStringLiteral("Identifiant")).isEmpty());
+        dialogs.clear();
         Tmotdepasse dlg(Program::Workstation);
         bool driven = false;
         EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);

@@ -1,5 +1,11 @@
 #include "testsupport.h"
 
+#include <algorithm>
+#include <cups/cups.h>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
@@ -17,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -239,28 +246,75 @@ void ModalAnswerer::timerEvent(QTimerEvent *)
     m_busy = false;
 }
 
+namespace {
+// Runs the current test again alone in a child process of the test program, with `environment`
+// (and `modifier` applied in the child before it starts), and fails the test with the child's
+// output when it did not pass there. False, with the reason, when the child could not start.
+bool runTestInChild(QProcessEnvironment environment, const char *marker, const std::function<void()> &modifier,
+                    const std::string &how, std::string *notStarted)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    environment.insert(QString::fromLatin1(marker), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    if (modifier)
+        child.setChildProcessModifier(modifier);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
+    if (!child.waitForStarted(30000)) {
+        *notStarted = child.errorString().toStdString();
+        return false;
+    }
+    const bool ended = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+        << "the test " << how << " failed:\n"
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return true;
+}
+} // namespace
+
 bool inChildOnEnglishSystem()
 {
     static const char *const kChild = "KAVIO_TEST_ENGLISH_CHILD";
     if (qEnvironmentVariableIsSet(kChild))
         return true;
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"LANG", "LC_ALL", "LC_MESSAGES", "LC_TIME", "LC_NUMERIC", "LANGUAGE"})
         environment.insert(QString::fromLatin1(name), QStringLiteral("en_US.UTF-8"));
-    environment.insert(QString::fromLatin1(kChild), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    const bool ended = child.waitForFinished(120000);
-    const QByteArray output = child.readAll();
-    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << "the test on an English system failed:\n"
-        << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    std::string notStarted;
+    if (!runTestInChild(environment, kChild, {}, "on an English system", &notStarted))
+        ADD_FAILURE() << "the test program did not start again: " << notStarted;
+    return false;
+}
+
+bool inUnprivilegedProcess(std::string *skipReason)
+{
+    static const char *const kChild = "KAVIO_TEST_UNPRIVILEGED_CHILD";
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet(kChild))
+        return true;
+    const struct passwd *nobody = ::getpwnam("nobody");
+    if (!nobody) {
+        *skipReason = "run as root, and the system has no user \"nobody\" to run the test as";
+        return false;
+    }
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Nothing of root's own: the child's temporary files go to the shared folder.
+    environment.remove(QStringLiteral("TMPDIR"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("HOME"), QDir::rootPath() + QStringLiteral("tmp"));
+    auto dropRights = [uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(126);
+    };
+    std::string notStarted;
+    if (!runTestInChild(environment, kChild, dropRights, "run as the user \"nobody\"", &notStarted))
+        *skipReason = "run as root, and the test program cannot be run by the user \"nobody\" (" + notStarted + ")";
     return false;
 }
 
@@ -341,6 +395,38 @@ int TestQueue::jobs() const
     const QString listed = cupsTool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
                                                                QStringLiteral("-o"), m_name});
     return int(listed.split(u'\n', Qt::SkipEmptyParts).size());
+}
+
+QString TestQueue::lastJobAttribute(const char *name) const
+{
+    http_t *server = httpConnect2(cupsServer().toLocal8Bit().constData(), 0, nullptr, AF_UNSPEC,
+                                  HTTP_ENCRYPTION_NEVER, 1, 30000, nullptr);
+    if (!server) {
+        ADD_FAILURE() << "the tests' CUPS server does not answer";
+        return QString();
+    }
+    const auto closeServer = qScopeGuard([server] { httpClose(server); });
+    cups_job_t *list = nullptr;
+    const int count = cupsGetJobs2(server, &list, m_name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int job = 0;
+    for (int i = 0; i < count; ++i)
+        job = std::max(job, list[i].id);
+    cupsFreeJobs(count, list);
+    if (job == 0)
+        return QString();
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name);
+    ipp_t *response = cupsDoRequest(server, request, "/");
+    QString value;
+    if (ipp_attribute_t *attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+        char text[1024];
+        ippAttributeString(attribute, text, sizeof text);
+        value = QString::fromUtf8(text);
+    }
+    ippDelete(response);
+    return value;
 }
 
 const QList<QueueRefusal> &queueRefusals()
@@ -559,16 +645,28 @@ Fifo::~Fifo()
 
 namespace testing_kavio {
 
-bool pressAccessibly(QAbstractButton *button)
+namespace {
+Press pressThrough(QAccessibleInterface *iface)
 {
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    // A disabled button lists no action, yet a program can still send it the press.
     if (!iface || !iface->actionInterface())
-        return false;
+        return Press::NotOffered;
+    const bool disabled = iface->state().disabled;
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return disabled ? Press::Disabled : Press::Enabled;
+}
+} // namespace
+
+Press pressAccessibly(QAbstractButton *button)
+{
+    if (!button)
+        return Press::NotOffered;
+    const Press press = pressThrough(QAccessible::queryAccessibleInterface(button));
     QDeadlineTimer deadline(5000);
     while (button->isDown() && !deadline.hasExpired())
         QTest::qWait(10);
-    return !button->isDown();
+    EXPECT_FALSE(button->isDown()) << "the accessible press left the button down";
+    return press;
 }
 
 void typeCharacter(QWidget *widget, QChar character)
@@ -579,7 +677,7 @@ void typeCharacter(QWidget *widget, QChar character)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
 }
 
-bool pressAccessibly(QAction *menuItem)
+Press pressAccessibly(QAction *menuItem)
 {
     for (QObject *owner : menuItem->associatedObjects()) {
         auto *menu = qobject_cast<QMenu *>(owner);
@@ -588,13 +686,16 @@ bool pressAccessibly(QAction *menuItem)
             continue;
         for (int i = 0; i < iface->childCount(); ++i) {
             QAccessibleInterface *item = iface->child(i);
-            if (item && item->object() == menuItem && item->actionInterface()) {
-                item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                return true;
-            }
+            if (item && item->object() == menuItem)
+                return pressThrough(item);
         }
     }
-    return false;
+    return Press::NotOffered;
+}
+
+std::ostream &operator<<(std::ostream &os, Press press)
+{
+    return os << (press == Press::NotOffered ? "no press offered" : press == Press::Disabled ? "disabled" : "enabled");
 }
 
 namespace {

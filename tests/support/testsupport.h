@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <thread>
 
@@ -119,6 +120,14 @@ private:
 // true and the test goes on there.
 bool inChildOnEnglishSystem();
 
+// For a check that the administrator's rights void (a folder that cannot be searched stops
+// everyone but root): run as root, the test runs again in a child process as the unprivileged
+// user "nobody", fails with the child's output when the child failed, and this returns false; in
+// the child, or in a run by an ordinary user, it returns true and the test goes on there. When no
+// such child can run (no user "nobody", a test program others may not run), it returns false with
+// the reason in `skipReason`.
+bool inUnprivilegedProcess(std::string *skipReason);
+
 // No printer, whatever the machine has: the programs' CUPS client asks a server that does not
 // exist, a socket of the test run's own folder, and no default destination of the user's
 // environment counts; the program's printer then prints PDF files. Every test starts so (the
@@ -145,6 +154,9 @@ public:
     void remove();     // lpadmin -x: the queue is gone
     // The jobs the spooler created on the queue, pending or ended.
     int jobs() const;
+    // An attribute of the queue's latest job as the spooler keeps it (e.g. "copies"), as CUPS
+    // writes it; empty when the job lacks it or there is no job.
+    QString lastJobAttribute(const char *name) const;
     // The program's printer becomes this queue (its CUPS client asks the tests' server) until the
     // queue object ends: the program has no printer again.
     void beTheProgramsPrinter();
@@ -192,9 +204,36 @@ private:
 // Presses a button or a menu item through the accessibility interface, as another program of the
 // user can through the desktop's accessibility bus, with no key or mouse event. A button's
 // accessible press holds it down a moment: this returns once it is up again (or never went
-// down). False when the interface offers no press.
-bool pressAccessibly(QAbstractButton *button);
-bool pressAccessibly(QAction *menuItem);
+// down). The press is made whatever the target's state (a program on the bus can send it to a
+// disabled control too); the answer says what the interface showed: no press offered, a disabled
+// target (a press that must change nothing), or an enabled one.
+enum class Press { NotOffered, Disabled, Enabled };
+Press pressAccessibly(QAbstractButton *button);
+Press pressAccessibly(QAction *menuItem);
+std::ostream &operator<<(std::ostream &os, Press press);
+
+// The first or the last entry the dialogs recorded (a text, a dialog shown). When a fault left
+// the record empty, the test fails at the caller's line and goes on with a blank entry instead of
+// reading past the end of the list.
+template <typename List>
+typename List::value_type recordedEntry(const List &list, bool last, const std::source_location &at)
+{
+    if (list.isEmpty()) {
+        ADD_FAILURE_AT(at.file_name(), int(at.line())) << "the dialogs recorded nothing";
+        return {};
+    }
+    return last ? list.last() : list.first();
+}
+template <typename List>
+typename List::value_type firstRecorded(const List &list, std::source_location at = std::source_location::current())
+{
+    return recordedEntry(list, false, at);
+}
+template <typename List>
+typename List::value_type lastRecorded(const List &list, std::source_location at = std::source_location::current())
+{
+    return recordedEntry(list, true, at);
+}
 
 // One character typed into a widget with a key press and release, accented letters included
 // (QTest's ASCII key table has none).

@@ -677,7 +677,8 @@ bool Tconsultation::eventFilter(QObject *watched, QEvent *event)
             run(&Tconsultation::GroupBox8Click);
             return true;
         }
-        const int group = m_listGroups.indexOf(static_cast<QGroupBox *>(watched));
+        // Every watched object passes here, most of them no group box: ask before comparing.
+        const int group = m_listGroups.indexOf(qobject_cast<QGroupBox *>(watched));
         if (group >= 0) {
             run(targets[group].handler);
             return true;

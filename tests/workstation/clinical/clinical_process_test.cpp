@@ -154,7 +154,7 @@ TEST_P(ArchiveBesideAnotherStation, ALineSavedOnTheOtherStationIsNeverLost)
     ASSERT_TRUE(saved.contains(theirs)) << saved.toStdString();
     m_dialogs.clear();
     appendToArchive();
-    EXPECT_EQ(m_dialogs.texts().last(), platform::changedElsewhereMessage());
+    EXPECT_EQ(testing_kavio::lastRecorded(m_dialogs.texts()), platform::changedElsewhereMessage());
     EXPECT_EQ(stored(w.archive, "Archive"), QStringLiteral("<none>")) << "nothing archived on the older text";
     EXPECT_EQ(stored(w.table, w.field), saved);
     EXPECT_EQ(m_memo->storedText(), saved) << "the fresh text is shown";

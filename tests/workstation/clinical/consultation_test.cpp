@@ -300,7 +300,7 @@ TEST_F(Consultation, ArchiveAppendAndViewer)
     open();
     m_dialogs.answer(mrNo);
     button("IEButton5")->click();
-    EXPECT_EQ(m_dialogs.shown.last().text, QStringLiteral("Voulez-vous ajouter le champ consultation aux archives?"));
+    EXPECT_EQ(testing_kavio::lastRecorded(m_dialogs.shown).text, QStringLiteral("Voulez-vous ajouter le champ consultation aux archives?"));
     EXPECT_EQ(consultation(), kDate);
     EXPECT_EQ(stored("CONSARCH.DB", 1, "Archive"), QStringLiteral("<none>"));
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -463,6 +464,22 @@ protected:
         return out;
     }
     QStringList storedColumn(const char *field) const { return column(GetParam().stored, field); }
+    // Whether a cell shows on the screen what the grid draws for it now: a cell not redrawn after
+    // its row changed still shows the old text there.
+    static bool cellOnScreenIsCurrent(Tbetablocants &e, int row, int col)
+    {
+        QCoreApplication::processEvents(); // the repaints asked for
+        QWidget *viewport = e.DBGrid1->viewport();
+        const QRect cell = e.DBGrid1->visualRect(e.model()->index(row, col));
+        const QPoint at = viewport->mapTo(viewport->window(), cell.topLeft());
+        const QImage onScreen = viewport->screen()
+                                    ->grabWindow(viewport->window()->winId(), at.x(), at.y(), cell.width(), cell.height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage drawnNow = viewport->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_FALSE(onScreen.isNull());
+        return !onScreen.isNull() && onScreen == drawnNow;
+    }
 };
 
 TEST_P(ListEditorByHand, CancelRestoresWhatWasStored)
@@ -482,10 +499,39 @@ TEST_P(ListEditorByHand, CancelRestoresWhatWasStored)
         type(QStringLiteral("Autre"));
         press(e.cancelButton);
         EXPECT_EQ(shown(e, c.editColumn), edited);
+        // Typed over and handed to the row (Return), then cancelled: the cell itself shows the
+        // stored text again.
+        clickCell(e, 0, c.editColumn);
+        type(QStringLiteral("Autre"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(shown(e, c.editColumn).value(0), QStringLiteral("Autre"));
+        EXPECT_TRUE(cellOnScreenIsCurrent(e, 0, c.editColumn)) << "the typed text does not show";
+        press(e.cancelButton);
+        EXPECT_EQ(shown(e, c.editColumn), edited);
+        EXPECT_TRUE(cellOnScreenIsCurrent(e, 0, c.editColumn)) << "the cell still shows the cancelled text";
     });
     EXPECT_EQ(storedColumn(c.field), first);
     EXPECT_EQ(storedColumn(c.editField), edited);
     EXPECT_TRUE(m_dialogs.errors().isEmpty());
+}
+
+TEST_P(ListEditorByHand, TextTypedIntoANewRowThatWentAwayGoesIntoNoOtherRow)
+{
+    const ListCase &c = GetParam();
+    const QStringList first = storedColumn(c.field);
+    run([&](Tbetablocants &e) {
+        press(e.insertButton);
+        type(QStringLiteral("Essai"));
+        // The new row is given up while its cell is still open: the grid moves to the row that
+        // is current again and hands the open cell to its own row, which is no longer there.
+        e.Table1->cancel();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(e.DBGrid1->cellOpen());
+        EXPECT_FALSE(e.Table1->isEditing()) << "another row took the text";
+        EXPECT_EQ(shown(e, 0), first);
+    });
+    EXPECT_EQ(storedColumn(c.field), first);
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
 }
 
 TEST_P(ListEditorByHand, ValidationStoresTheTextTheCellShows)

@@ -168,7 +168,11 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
             consultationItem = a;
     ASSERT_NE(consultationItem, nullptr);
 
+    using testing_kavio::Press;
     QStringList enabledDuringLock, itemsDuringLock, shownDuringLock, shownAfterPresses, enabledAfter, itemsAfter, shownAfter;
+    QList<Press> presses;
+    QStringList saidAfterPresses;
+    bool registerOpenAfterPresses = true;
     bool consultationOpened = true, lockUsable = false;
     QTimer::singleShot(0, lock, [&] {
         enabledDuringLock = enabledWindows();
@@ -176,12 +180,15 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
         shownDuringLock = shown();
         lockUsable = lock->isEnabled() && lock->Edit2->isEnabled() && lock->Button1->isEnabled();
         // Another program of the user presses the register's buttons and a menu item through the
-        // desktop's accessibility interface.
-        testing_kavio::pressAccessibly(toolButton(QStringLiteral("Dossier suivant")));
-        testing_kavio::pressAccessibly(toolButton(QStringLiteral("Consultation")));
-        testing_kavio::pressAccessibly(consultationItem);
+        // desktop's accessibility interface: the register (closed behind the lock) would move or
+        // say why it cannot, the consultation window would open.
+        presses << testing_kavio::pressAccessibly(toolButton(QStringLiteral("Dossier suivant")))
+                << testing_kavio::pressAccessibly(toolButton(QStringLiteral("Consultation")))
+                << testing_kavio::pressAccessibly(consultationItem);
         QCoreApplication::processEvents();
         consultationOpened = consultation->isVisible();
+        registerOpenAfterPresses = main->Table1->isActive();
+        saidAfterPresses = m_dialogs.texts();
         shownAfterPresses = shown();
         QTest::keyClicks(lock->Edit2, QStringLiteral("Iris"));
         QTest::mouseClick(lock->Button1, Qt::LeftButton);
@@ -200,7 +207,10 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
     EXPECT_EQ(enabledDuringLock, QStringList());
     EXPECT_EQ(itemsDuringLock, QStringList());
     EXPECT_EQ(shownDuringLock, nothing);
+    EXPECT_EQ(presses, QList<Press>(3, Press::Disabled));
     EXPECT_FALSE(consultationOpened);
+    EXPECT_FALSE(registerOpenAfterPresses);
+    EXPECT_EQ(saidAfterPresses, QStringList());
     EXPECT_EQ(shownAfterPresses, nothing);
     EXPECT_EQ(enabledAfter.size(), workstation.windows().size() - 1);
     EXPECT_TRUE(itemsAfter.contains(QStringLiteral("C&onsultation")));
@@ -280,7 +290,7 @@ TEST_F(PracticeStartup, PassingTheLockGivesEachCommandBackTheStateItHad)
     ASSERT_TRUE(QTest::qWaitForWindowActive(presc));
     EXPECT_TRUE(presc->ordonnance->toPlainText().isEmpty());
     EXPECT_FALSE(presc->hprim->isEnabled());
-    testing_kavio::pressAccessibly(presc->hprim);
+    EXPECT_EQ(testing_kavio::pressAccessibly(presc->hprim), testing_kavio::Press::Disabled);
     QCoreApplication::processEvents();
     EXPECT_FALSE(kavio::forms().frmMessageEditor->isVisible());
     // Text typed into the memo enables it, as its rule says.

@@ -456,7 +456,7 @@ TEST_F(RegisterWindow, DeleteAsksTwiceWithNoAsTheFirstDefault)
     m_dialogs.answer(mrYes);
     m_dialogs.answer(mrNo);
     menuItem(QStringLiteral("&Supprimer"))->trigger();
-    EXPECT_EQ(m_dialogs.shown.last().text, QStringLiteral("Attention!! La suppression est irrémédiable. Voulez-vous continuer?"));
+    EXPECT_EQ(testing_kavio::lastRecorded(m_dialogs.shown).text, QStringLiteral("Attention!! La suppression est irrémédiable. Voulez-vous continuer?"));
     EXPECT_EQ(rowCount("donnees.db"), 3);
 
     m_dialogs.answer(mrYes);
@@ -558,7 +558,7 @@ TEST_F(RegisterWindow, SearchByNameThroughTheDialogAndByNumberThroughTheMenu)
     byNumber->trigger();
     EXPECT_EQ(current(), QStringLiteral("DURAND Anne"));
     EXPECT_EQ(kavio::forms().acuite->patientContext, (kavio::PatientContext{"2", "DURAND Anne"}));
-    EXPECT_EQ(m_dialogs.shown.last().title, QStringLiteral("Recherche par numéro de dossier"));
+    EXPECT_EQ(testing_kavio::lastRecorded(m_dialogs.shown).title, QStringLiteral("Recherche par numéro de dossier"));
     m_dialogs.answerInput(QStringLiteral("77"));
     byNumber->trigger();
     EXPECT_EQ(current(), QStringLiteral("DURAND Anne"));

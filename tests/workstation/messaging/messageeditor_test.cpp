@@ -301,7 +301,7 @@ TEST_F(MessageEditor, StartTlsWithAuthOverAVerifiedLinkAndWrongCertificatesRefus
         SmtpTestServer server({"--tls", certificate.first, certificate.second, "--auth", "roux", "s3cret"});
         sendWithLogin(server.portText());
         expectRefused(server, QStringLiteral("certificat"));
-        EXPECT_EQ(dialogs.shown.last().kind, QStringLiteral("error"));
+        EXPECT_EQ(testing_kavio::lastRecorded(dialogs.shown).kind, QStringLiteral("error"));
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(MessageEditor, Port465SpeaksTlsFromTheFirstByteWithAVerifiedCertificate)
         SmtpTestServer server(c.options);
         send(server);
         expectRefused(server, c.says);
-        EXPECT_EQ(dialogs.shown.last().kind, QStringLiteral("error"));
+        EXPECT_EQ(testing_kavio::lastRecorded(dialogs.shown).kind, QStringLiteral("error"));
     }
 }
 
@@ -384,7 +384,7 @@ TEST_F(MessageEditor, TheConnectionCheckSettingsAndPortAreTestedBeforeSending)
     editor->setMessaging(messaging(server.portText(), QStringLiteral("smtp.example.org")), street, town);
     editor->bbtnOk->click();
     expectRefused(server, QStringLiteral("Absence de connexion internet active: veuillez vous connecter sur internet"));
-    EXPECT_EQ(dialogs.shown.last().kind, QStringLiteral("message"));
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.shown).kind, QStringLiteral("message"));
 
     kavio::MessagingValues values = messaging(QStringLiteral("25x"));
     editor->setMessaging(values, street, town);
@@ -497,14 +497,14 @@ TEST_F(MessageEditor, EncipherFailuresAreReportedOnceAndNoEmptyEncipheredTextIsS
         prepare();
         const QString input = editor->exchange()->inputPath();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, 10000));
-        EXPECT_TRUE(dialogs.texts().first().contains(c.says)) << dialogs.texts().first().toStdString();
+        EXPECT_TRUE(testing_kavio::firstRecorded(dialogs.texts()).contains(c.says)) << dialogs.texts().join(u'|').toStdString();
         EXPECT_FALSE(editor->exchange()->isRunning());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(input).path()));
         QTest::qWait(350); // several ticks of the timers: nothing more is shown
         EXPECT_EQ(dialogs.shown.size(), 1);
 
         editor->bbtnOk->click();
-        EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Le message chiffré est vide : rien n'a été envoyé"));
+        EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Le message chiffré est vide : rien n'a été envoyé"));
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(server.connections(), 0);
         ::chmod(QFile::encodeName(m_dir.path()), 0700);
@@ -637,7 +637,7 @@ TEST_F(MessageEditor, AnEncipheredTextWithANulByteOrOfTwentyMegabytesIsRefusedAn
         EXPECT_FALSE(editor->exchange()->isRunning());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(input).path()));
         editor->bbtnOk->click();
-        EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Le message chiffré est vide : rien n'a été envoyé"));
+        EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Le message chiffré est vide : rien n'a été envoyé"));
         EXPECT_EQ(server.connections(), 0);
     }
 }

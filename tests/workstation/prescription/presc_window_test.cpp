@@ -574,13 +574,13 @@ TEST_F(Prescription, ModelsTheLastPrescriptionAndTheHandOff)
     m_dialogs.answerInput(model);
     p->findChild<QToolButton *>("SpeedButton2")->click();
     ASSERT_TRUE(QFile::exists(model));
-    EXPECT_EQ(m_dialogs.shown.first().detail, m_program.filePath("Modeles"));
+    EXPECT_EQ(testing_kavio::firstRecorded(m_dialogs.shown).detail, m_program.filePath("Modeles"));
     // Saving over it asks; No leaves the file as it was.
     memo("Autre");
     m_dialogs.answerInput(model);
     m_dialogs.answer(mrNo);
     p->findChild<QToolButton *>("SpeedButton2")->click();
-    EXPECT_EQ(m_dialogs.texts().last(), "Attention. Voulez-vous effacer le fichier existant?");
+    EXPECT_EQ(testing_kavio::lastRecorded(m_dialogs.texts()), "Attention. Voulez-vous effacer le fichier existant?");
     // Loading appends the model's lines.
     m_dialogs.answerInput(model);
     p->findChild<QToolButton *>("SpeedButton4")->click();
