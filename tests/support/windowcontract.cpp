@@ -107,10 +107,15 @@ void expectContract(QWidget *window, const ExpectedFocus &focus, QWidget *lastFo
     QWidget *f = QApplication::focusWidget();
     auto usable = [window](QWidget *w) { return w && w->window() == window && w->isVisible() && w->isEnabled(); };
     switch (focus.kind) {
-    case ExpectedFocus::Control:
-        EXPECT_TRUE(f && f->window() == window && f->objectName() == focus.control)
+    case ExpectedFocus::Control: {
+        // A grid's cell being typed in is the grid's own editor: the keyboard is in the grid.
+        bool inControl = false;
+        for (QWidget *w = f; w && !inControl && w != window; w = w->parentWidget())
+            inControl = w->objectName() == focus.control;
+        EXPECT_TRUE(f && f->window() == window && inControl)
             << "the keyboard is on " << describe(f) << ", not on " << focus.control.toStdString();
         break;
+    }
     case ExpectedFocus::Kept:
         if (lastFocus) {
             EXPECT_EQ(f, lastFocus) << "the keyboard is on " << describe(f) << ", not where it was left: "
