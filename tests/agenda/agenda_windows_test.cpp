@@ -33,15 +33,11 @@ TEST(AgendaWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
 {
     testing_kavio::Practice practice{year2024()};
     QTemporaryDir programDir;
-    platform::setProgramFolder(programDir.path());
-    platform::setClock(QDateTime(QDate(2024, 3, 6), QTime(10, 0)));
+    testing_kavio::TestDesktop desktop;
+    desktop.programFolder(programDir.path()).clock(QDateTime(QDate(2024, 3, 6), QTime(10, 0)));
     platform::QtDialogs real;
     platform::Dialogs::install(&real);
-    const auto restore = qScopeGuard([] {
-        platform::Dialogs::install(nullptr);
-        platform::setClock(QDateTime());
-        platform::setProgramFolder(QString());
-    });
+    const auto restore = qScopeGuard([] { platform::Dialogs::install(nullptr); });
     {
         agenda::Tagenda window;
         window.show();
