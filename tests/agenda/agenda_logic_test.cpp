@@ -27,16 +27,6 @@ QDate d(int y, int m, int day)
     return QDate(y, m, day);
 }
 
-// A practice whose agenda holds every day of 2024, the shown day being Wednesday 6 March.
-install::Options year2024()
-{
-    install::Options o;
-    o.today = d(2024, 3, 6);
-    o.yearsBefore = 0;
-    o.yearsAfter = 0;
-    return o;
-}
-
 void writeSlot(const QDate &day, const QString &field, const QString &text)
 {
     Table t(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
@@ -74,7 +64,7 @@ protected:
     void SetUp() override { open(DbEngine::SQLite); }
     void open(DbEngine engine)
     {
-        practice = std::make_unique<testing_kavio::Practice>(engine, year2024());
+        practice = std::make_unique<testing_kavio::Practice>(engine, testing_kavio::year2024());
         calend.setIndexFieldNames(QStringLiteral("Jour"));
         calend.open();
     }

@@ -32,15 +32,6 @@ using namespace agenda::preview;
 
 namespace {
 
-install::Options year2024()
-{
-    install::Options o;
-    o.today = QDate(2024, 3, 6);
-    o.yearsBefore = 0;
-    o.yearsAfter = 0;
-    return o;
-}
-
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -95,7 +86,7 @@ protected:
         return true;
     }
 
-    testing_kavio::Practice practice{year2024()};
+    testing_kavio::Practice practice{testing_kavio::year2024()};
     QTemporaryDir programDir;
     QTemporaryDir pdfDir;
     testing_kavio::TestDesktop m_desktop;

@@ -47,15 +47,6 @@ QDate d(int y, int m, int day)
     return QDate(y, m, day);
 }
 
-install::Options year2024()
-{
-    install::Options o;
-    o.today = d(2024, 3, 6);
-    o.yearsBefore = 0;
-    o.yearsAfter = 0;
-    return o;
-}
-
 QString stored(const QDate &day, const QString &field, const QString &alias = QStringLiteral("Agenda"))
 {
     Table t(alias, QStringLiteral("CALEND.DB"));
@@ -139,7 +130,7 @@ protected:
         f.write(text);
     }
 
-    testing_kavio::Practice practice{year2024()};
+    testing_kavio::Practice practice{testing_kavio::year2024()};
     QTemporaryDir programDir;
     testing_kavio::TestDesktop m_desktop;
     platform::ScriptedDialogs dialogs;
@@ -364,7 +355,7 @@ TEST_F(AgendaWindow, TypedMovesDatePromptAndPicker)
 TEST_F(AgendaWindow, SettingsFileCabinetsAndTheirCaptions)
 {
     // A second cabinet's agenda, named in the aliases file by the administrator.
-    install::Options second = year2024();
+    install::Options second = testing_kavio::year2024();
     second.dataFolder = practice.folder() + QStringLiteral("/cabinet2");
     install::installPractice(second);
     {

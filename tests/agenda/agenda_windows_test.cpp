@@ -16,32 +16,15 @@
 
 using namespace testing_kavio;
 
-namespace {
-
-install::Options year2024()
-{
-    install::Options o;
-    o.today = QDate(2024, 3, 6);
-    o.yearsBefore = 0;
-    o.yearsAfter = 0;
-    return o;
-}
-
-} // namespace
-
 TEST(AgendaWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
 {
-    testing_kavio::Practice practice{year2024()};
+    testing_kavio::Practice practice{testing_kavio::year2024()};
     QTemporaryDir programDir;
-    platform::setProgramFolder(programDir.path());
-    platform::setClock(QDateTime(QDate(2024, 3, 6), QTime(10, 0)));
+    testing_kavio::TestDesktop desktop;
+    desktop.programFolder(programDir.path()).clock(QDateTime(QDate(2024, 3, 6), QTime(10, 0)));
     platform::QtDialogs real;
     platform::Dialogs::install(&real);
-    const auto restore = qScopeGuard([] {
-        platform::Dialogs::install(nullptr);
-        platform::setClock(QDateTime());
-        platform::setProgramFolder(QString());
-    });
+    const auto restore = qScopeGuard([] { platform::Dialogs::install(nullptr); });
     {
         agenda::Tagenda window;
         window.show();

@@ -21,21 +21,12 @@ QDate d(int y, int m, int day)
     return QDate(y, m, day);
 }
 
-install::Options year2024()
-{
-    install::Options o;
-    o.today = d(2024, 3, 6);
-    o.yearsBefore = 0;
-    o.yearsAfter = 0;
-    return o;
-}
-
 class StoreWalk : public ::testing::TestWithParam<DbEngine> {
 protected:
     void SetUp() override
     {
         KAVIO_REQUIRE_ENGINE(GetParam());
-        practice = std::make_unique<Practice>(GetParam(), year2024());
+        practice = std::make_unique<Practice>(GetParam(), testing_kavio::year2024());
         calend.setIndexFieldNames(kJour);
         calend.open();
     }

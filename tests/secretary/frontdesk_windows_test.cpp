@@ -11,7 +11,6 @@
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
-#include "platform/store/table.h"
 #include "secretary/kavio.h"
 #include "secretary/startup.h"
 #include "shared/password.h"
@@ -27,38 +26,26 @@ class FrontDeskWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
+        m_desktop.programFolder(m_program.path())
+            .windowsFolder(m_program.path())
+            .settingsFolder(m_keys.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordLaunches();
         lockpassword::setIterationsForTests(1000);
         platform::SettingsKey(QStringLiteral("Kavio 20xx"))
             .write(lockpassword::kStoredValueName, lockpassword::hashPassword(QStringLiteral("Iris")));
-        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsString(QStringLiteral("Nom"), QStringLiteral("DURAND"));
-        t.setAsString(QStringLiteral("Prénom"), QStringLiteral("Anne"));
-        t.setAsString(QStringLiteral("NomPrénom"), QStringLiteral("DURAND Anne"));
-        t.setAsFloat(QStringLiteral("N°Dossier"), 2);
-        t.setAsFloat(QStringLiteral("Année"), 1980);
-        t.post();
+        addPatient(QStringLiteral("DURAND"), QStringLiteral("Anne"), 2, 1980);
     }
     void TearDown() override
     {
         platform::Dialogs::install(&m_dialogs);
         lockpassword::setIterationsForTests(0);
-        platform::Launcher::setRecording(false);
-        platform::setClock(QDateTime());
-        platform::SettingsKey::setFolder(QString());
-        platform::setWindowsFolder(QString());
-        platform::setProgramFolder(QString());
     }
 
     QTemporaryDir m_program, m_keys;
     testing_kavio::Practice m_practice;
     platform::ScriptedDialogs m_dialogs;
+    testing_kavio::TestDesktop m_desktop;
 };
 
 } // namespace

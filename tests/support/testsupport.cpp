@@ -550,6 +550,15 @@ void TestDesktop::reset()
         platform::Printer::setRecording(false);
 }
 
+install::Options year2024()
+{
+    install::Options o;
+    o.today = QDate(2024, 3, 6);
+    o.yearsBefore = 0;
+    o.yearsAfter = 0;
+    return o;
+}
+
 void addPatient(store::Table &table, const QString &nom, const QString &prenom, double number, double annee,
                 const QList<QPair<QString, QString>> &more)
 {

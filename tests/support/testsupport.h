@@ -69,6 +69,10 @@ QVariant postgresAdmin(const QString &statement);
 // libpq connection text of a database on the tests' server.
 QString postgresConnection(const QString &database);
 
+// Installation options of a practice whose agenda holds every day of 2024, the shown day being
+// Wednesday 6 March.
+install::Options year2024();
+
 // A practice made by the installation tool in a temporary folder, with the engine pointed at it.
 // On PostgreSQL the practice is a fresh database of the tests' server.
 class Practice {

@@ -75,11 +75,10 @@ protected:
     void SetUp() override
     {
         ClinicalWindowTest::SetUp();
-        platform::setWindowsFolder(m_program.path());
-        platform::SettingsKey::setFolder(m_keys.path());
+        m_desktop.windowsFolder(m_program.path()).settingsFolder(m_keys.path());
         platform::Dialogs::install(nullptr); // the real questions, answered from the keyboard
-        addPatient("ANDRE", "Jean", 1);
-        addPatient("MARTIN", "Paul", 5);
+        testing_kavio::addPatient(QStringLiteral("ANDRE"), QStringLiteral("Jean"), 1);
+        testing_kavio::addPatient(5);
         // The tables' first rows are another patient's.
         for (const ClinicalWindow &w : clinicalWindows())
             setStored(w.table, 1, w.field, QStringLiteral("autre patient"));
@@ -92,23 +91,9 @@ protected:
     {
         m_ws.reset();
         platform::Dialogs::install(&dialogs);
-        platform::setWindowsFolder(QString());
-        platform::SettingsKey::setFolder(QString());
         ClinicalWindowTest::TearDown();
     }
 
-    static void addPatient(const char *nom, const char *prenom, double number)
-    {
-        Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setAsString(QStringLiteral("Nom"), QString::fromUtf8(nom));
-        t.setAsString(QStringLiteral("Prénom"), QString::fromUtf8(prenom));
-        t.setAsString(QStringLiteral("NomPrénom"), QString::fromUtf8(nom) + u' ' + QString::fromUtf8(prenom));
-        t.setAsFloat(kNo(), number);
-        t.setAsFloat(QStringLiteral("Année"), 1950);
-        t.post();
-    }
     // Every field of a patient's row, by name; empty without the row.
     static QMap<QString, QString> storedRow(const char *table, double number)
     {

@@ -122,15 +122,10 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
         t.post();
     };
     const QString number = QStringLiteral("N°Dossier");
-    addRow("donnees.db", {{QStringLiteral("Nom"), QStringLiteral("MARTIN")}, {QStringLiteral("Prénom"), QStringLiteral("Paul")},
-                          {QStringLiteral("NomPrénom"), QStringLiteral("MARTIN Paul")}, {number, 1.0},
-                          {QStringLiteral("Année"), 1950.0}});
-    addRow("donnees.db", {{QStringLiteral("Nom"), QStringLiteral("DURAND")}, {QStringLiteral("Prénom"), QStringLiteral("Anne")},
-                          {QStringLiteral("NomPrénom"), QStringLiteral("DURAND Anne")}, {number, 2.0},
-                          {QStringLiteral("Année"), 1980.0}});
+    testing_kavio::addPatient(1);
+    testing_kavio::addPatient(QStringLiteral("DURAND"), QStringLiteral("Anne"), 2, 1980);
     addRow("CONSULT.DB", {{number, 2.0}, {QStringLiteral("Consultation"), QStringLiteral("Glaucome suivi")}});
-    platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-    const auto realClock = qScopeGuard([] { platform::setClock(QDateTime()); });
+    m_desktop.clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
 
     kavio::Workstation workstation(kavio::workstationHooks());
     workstation.create();
@@ -225,17 +220,7 @@ TEST_F(PracticeStartup, BehindTheLockEveryOtherWindowIsDisabledAndNoPatientShows
 // disabled while its memo is empty, and pressing it then opens nothing.
 TEST_F(PracticeStartup, PassingTheLockGivesEachCommandBackTheStateItHad)
 {
-    {
-        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setValue(QStringLiteral("Nom"), QStringLiteral("MARTIN"));
-        t.setValue(QStringLiteral("Prénom"), QStringLiteral("Paul"));
-        t.setValue(QStringLiteral("NomPrénom"), QStringLiteral("MARTIN Paul"));
-        t.setValue(QStringLiteral("N°Dossier"), 1.0);
-        t.setValue(QStringLiteral("Année"), 1950.0);
-        t.post();
-    }
+    testing_kavio::addPatient(1);
     kavio::Workstation workstation(kavio::workstationHooks());
     workstation.create();
     TKavio *main = workstation.mainWindow();

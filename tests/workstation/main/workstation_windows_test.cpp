@@ -14,7 +14,6 @@
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
-#include "platform/store/table.h"
 #include "shared/password.h"
 #include "shared/password_hash.h"
 #include "support/testsupport.h"
@@ -42,35 +41,22 @@ class WorkstationWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SettingsKey::setFolder(m_keys.path());
-        platform::setProgramFolder(m_program.path());
-        platform::setWindowsFolder(m_program.path());
-        platform::setClock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
-        platform::Launcher::setRecording(true);
+        m_desktop.settingsFolder(m_keys.path())
+            .programFolder(m_program.path())
+            .windowsFolder(m_program.path())
+            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+            .recordLaunches();
         kavio::setSecretStore(&m_secrets);
         lockpassword::setIterationsForTests(1000);
         platform::SettingsKey(QStringLiteral("Kavio 20xx"))
             .write(lockpassword::kStoredValueName, lockpassword::hashPassword(QStringLiteral("Iris")));
-        store::Table t(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
-        t.open();
-        t.insert();
-        t.setValue(QStringLiteral("Nom"), QStringLiteral("MARTIN"));
-        t.setValue(QStringLiteral("Prénom"), QStringLiteral("Paul"));
-        t.setValue(QStringLiteral("NomPrénom"), QStringLiteral("MARTIN Paul"));
-        t.setValue(QStringLiteral("N°Dossier"), 1.0);
-        t.setValue(QStringLiteral("Année"), 1950.0);
-        t.post();
+        addPatient(1);
     }
     void TearDown() override
     {
         platform::Dialogs::install(&m_dialogs);
         kavio::setSecretStore(nullptr);
         lockpassword::setIterationsForTests(0);
-        platform::Launcher::setRecording(false);
-        platform::setClock(QDateTime());
-        platform::SettingsKey::setFolder(QString());
-        platform::setProgramFolder(QString());
-        platform::setWindowsFolder(QString());
     }
 
     // Starts the program, passes the lock and runs `steps` with the main window shown.
@@ -121,6 +107,7 @@ protected:
     testing_kavio::Practice m_practice;
     workstation::MemorySecretStore m_secrets;
     platform::ScriptedDialogs m_dialogs;
+    testing_kavio::TestDesktop m_desktop;
 };
 
 void closeBox(QWidget *w) { w->close(); }
