@@ -41,7 +41,7 @@ take_focus "^HPRIM$"
 click_in "^HPRIM$" 434 66 double
 click_in "^HPRIM$" 430 512
 # The message of the editor ("... s'est arrêtée anormalement : rien n'a été envoyé").
-answer "^Kavio 20" Return
+answer "^Kavio 20[0-9][0-9]$" Return
 program_files() { echo "the program folder holds: $(ls "$WORK/program"), the temporary folder: $(ls "$TMPDIR")"; }
 WAIT_WHY=program_files wait_for "no exchange file left" \
   bash -c '[ -z "$(ls -A "$1")" ] && [ ! -e "$2/cryptage.txt.api" ]' _ "$TMPDIR" "$WORK/program"
@@ -49,7 +49,7 @@ WAIT_WHY=program_files wait_for "no exchange file left" \
 # An enciphered send has nothing to send, and says so.
 take_focus "^HPRIM$"
 xdotool key alt+e
-answer "^Kavio 20" Return
+answer "^Kavio 20[0-9][0-9]$" Return
 [ ! -e "$WORK/mail/message-1.eml" ] || fail "a message was sent after the library aborted"
 
 # "&Envoyer" from the editor; the message N at the server holds the prescription, or fails with WHY.
