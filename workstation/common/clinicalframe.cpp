@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QWindow>
+#include <utility>
 
 #include "platform/dbcontrols.h"
 #include "platform/environment.h"
@@ -451,9 +452,15 @@ void ClinicalFrame::runActivation()
     if (m_activating || !isVisible())
         return;
     m_activating = true;
-    m_stepsDue = false;
+    const bool opened = std::exchange(m_stepsDue, false);
     platform::guarded([this] { FormActivate(); }, this);
     m_activating = false;
+    // A window opened again shows its notes afresh: the keys go on at their end, where the notes
+    // grow, not before the first line. Coming back to an open window keeps the caret as left.
+    if (opened && m_own && m_own->isActive() && hasPatient())
+        for (platform::DbMemo *memo : findChildren<platform::DbMemo *>())
+            if (memo->table() == m_own)
+                memo->moveCursor(QTextCursor::End);
     // The steps may have reopened the table under the memo, which moves the focus on.
     giveFocusBack();
 }

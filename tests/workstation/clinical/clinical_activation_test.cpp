@@ -133,7 +133,7 @@ protected:
     // Opens a window with its main window's button, as a person clicks it; the date question, when
     // it comes, is answered with `key` (Return: the default "&Oui"). Returns the control that had the
     // keyboard in the window when the question came (the window's focus when nothing is asked).
-    QWidget *open(const ClinicalWindow &cw, const QKeySequence &key)
+    QWidget *open(const ClinicalWindow &cw, const QKeySequence &key, bool question = true)
     {
         activate(k);
         kavio::ClinicalFrame *w = cw.window();
@@ -145,10 +145,11 @@ protected:
         });
         QTest::mouseClick(mainButton(cw.button), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (asked > 0 || !cw.asks) && !w->activating(); }));
+        const bool asks = cw.asks && question;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (asked > 0 || !asks) && !w->activating(); }));
         settleOn(w);
-        EXPECT_EQ(asked, cw.asks ? 1 : 0);
-        return cw.asks ? before.data() : w->focusWidget();
+        EXPECT_EQ(asked, asks ? 1 : 0);
+        return asks ? before.data() : w->focusWidget();
     }
     // Answers each question with the key, once it has the keyboard, as a person does (a letter
     // presses its button a moment later); `asked` runs as the question comes.
@@ -198,8 +199,8 @@ protected:
 
 // After the date question (answered "Oui" with Return on a first opening, "Non" on a later one) the
 // keyboard is where the window's activation puts it (the glasses memo), or, in a window whose steps
-// move no focus, where it was before the question; the key typed then is stored there and nowhere
-// else in the row.
+// move no focus, where it was before the question; the key typed then is stored there, at the end of
+// the notes, and nowhere else in the row. So on an opening the same day again, with no question.
 TEST_F(ClinicalActivation, AfterTheDateQuestionTheKeysGoWhereTheWindowPutsTheKeyboard)
 {
     start();
@@ -208,15 +209,17 @@ TEST_F(ClinicalActivation, AfterTheDateQuestionTheKeysGoWhereTheWindowPutsTheKey
         QDate day;
         QKeySequence answer;
         QString key;
+        bool question = true;
     };
     const Opening openings[] = {{QDate(2026, 3, 6), QKeySequence(Qt::Key_Return), QStringLiteral("Z")},
-                                {QDate(2026, 3, 9), QKeySequence(Qt::ALT | Qt::Key_N), QStringLiteral("Y")}};
+                                {QDate(2026, 3, 9), QKeySequence(Qt::ALT | Qt::Key_N), QStringLiteral("Y")},
+                                {QDate(2026, 3, 6), QKeySequence(), QStringLiteral("X"), false}};
     for (const Opening &o : openings) {
         platform::setClock(QDateTime(o.day, QTime(10, 0)));
         for (const ClinicalWindow &cw : clinicalWindows()) {
             SCOPED_TRACE(std::string(cw.name) + " on " + o.day.toString(Qt::ISODate).toStdString());
             const QMap<QString, QString> rowBefore = storedRow(cw.table, 5);
-            QWidget *before = open(cw, o.answer);
+            QWidget *before = open(cw, o.answer, o.question);
             QWidget *expected = cw.placesFocus ? cw.memo() : before;
             ASSERT_TRUE(expected);
             ASSERT_EQ(QApplication::focusWidget(), expected)
@@ -239,6 +242,7 @@ TEST_F(ClinicalActivation, AfterTheDateQuestionTheKeysGoWhereTheWindowPutsTheKey
             QMap<QString, QString> rowAfter = storedRow(cw.table, 5);
             const QString memo = rowAfter.take(QString::fromUtf8(cw.field));
             EXPECT_EQ(memo.count(o.key), typed ? 1 : 0) << memo.toStdString();
+            EXPECT_TRUE(!typed || memo.endsWith(o.key)) << memo.toStdString();
             if (typed && cw.asks && &o == &openings[0])
                 EXPECT_TRUE(memo.contains(today + QStringLiteral("\r\n\r\n") + o.key)) << memo.toStdString();
             EXPECT_FALSE(memo.contains(QStringLiteral("09/03/2026"))) << memo.toStdString();
