@@ -1,5 +1,6 @@
 #include "daypageprint.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QWidget>
 
@@ -80,15 +81,10 @@ void DayPagePrint::takeSnapshot()
     const bool park = had && had->window() == m_parking->window();
     if (park)
         m_parking->setFocus(Qt::ActiveWindowFocusReason);
-    struct GiveBack {
-        QPointer<QWidget> &had;
-        bool park;
-        ~GiveBack()
-        {
-            if (park && had)
-                had->setFocus(Qt::ActiveWindowFocusReason);
-        }
-    } giveBack{had, park};
+    const auto giveBack = qScopeGuard([&] {
+        if (park && had)
+            had->setFocus(Qt::ActiveWindowFocusReason);
+    });
     ControlPrintJob1->RefreshSnapshot();
 }
 

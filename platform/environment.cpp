@@ -89,8 +89,9 @@ bool ownerOnlyFolder(const QString &folder)
         return true;
     if (QFileInfo::exists(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
+    // Made meanwhile by someone else: it is taken only once closed to others.
     return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
-           QFileInfo(path).isDir();
+           closeFolderToOthers(path);
 }
 
 void setWindowsFolder(const QString &folder)

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -14,14 +15,12 @@ namespace {
 QString g_helperFolder;
 int g_timeLimitMs = 0;
 
-// Kills the helper and its group (the group exists once the helper has made it), then reaps it.
-// Only the reaping of a killed process is waited for, which takes no time, so that nothing the
-// helper started still writes once its caller is told it ended.
-void killAndReap(QProcess *process)
+// Kills the helper and its group, then reaps the helper. Only the reaping of a killed process is
+// waited for, which takes no time.
+void killAndReap(QProcess *process, pid_t group)
 {
-    const qint64 pid = process->processId();
-    if (pid > 0)
-        ::kill(-pid_t(pid), SIGKILL);
+    if (group > 0)
+        ::kill(-group, SIGKILL);
     process->kill();
     process->waitForFinished(5000);
 }
@@ -58,11 +57,19 @@ HelperRun::HelperRun(QObject *parent) : QObject(parent)
 
 HelperRun::~HelperRun()
 {
-    if (m_process) {
-        m_process->disconnect(this);
-        if (m_process->state() != QProcess::NotRunning)
-            killAndReap(m_process);
-    }
+    discardProcess();
+}
+
+void HelperRun::discardProcess()
+{
+    QProcess *process = std::exchange(m_process, nullptr);
+    if (!process)
+        return;
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning)
+        killAndReap(process, m_group);
+    m_group = 0;
+    process->deleteLater();
 }
 
 bool HelperRun::isRunning() const
@@ -72,17 +79,10 @@ bool HelperRun::isRunning() const
 
 void HelperRun::start(const QString &name, const QByteArray &input)
 {
-    if (m_process) {
-        QProcess *old = m_process;
-        m_process = nullptr;
-        old->disconnect(this);
-        if (old->state() != QProcess::NotRunning)
-            killAndReap(old);
-        old->deleteLater();
-    }
+    discardProcess();
     m_limit->stop();
     m_output.clear();
-    m_stopped = false;
+    m_stoppedAs.reset();
 
     auto *process = new QProcess(this);
     m_process = process;
@@ -102,10 +102,7 @@ void HelperRun::start(const QString &name, const QByteArray &input)
     connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
         if (process != m_process)
             return;
-        if (m_stopped)
-            finish(m_stoppedAs, exitCode);
-        else
-            finish(status == QProcess::CrashExit ? End::Crashed : End::Finished, exitCode);
+        finish(m_stoppedAs.value_or(status == QProcess::CrashExit ? End::Crashed : End::Finished), exitCode);
     });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (process == m_process && error == QProcess::FailedToStart)
@@ -114,6 +111,7 @@ void HelperRun::start(const QString &name, const QByteArray &input)
     process->start(QIODevice::ReadWrite);
     if (process != m_process || process->state() == QProcess::NotRunning)
         return; // it did not start, and was told
+    m_group = pid_t(process->processId());
     process->write(input);
     process->closeWriteChannel();
     m_limit->start(timeLimitMs());
@@ -121,17 +119,15 @@ void HelperRun::start(const QString &name, const QByteArray &input)
 
 void HelperRun::cancel()
 {
-    if (isRunning())
-        stop(End::Cancelled);
+    stop(End::Cancelled);
 }
 
 void HelperRun::stop(End reason)
 {
     if (!isRunning())
         return;
-    m_stopped = true;
     m_stoppedAs = reason;
-    killAndReap(m_process); // `ended` is told from here
+    killAndReap(m_process, m_group); // `ended` is told from here
 }
 
 void HelperRun::readOutput()
@@ -144,6 +140,11 @@ void HelperRun::readOutput()
 
 void HelperRun::finish(End end, int exitCode)
 {
+    // Whatever the helper started goes with it, also when it ended by itself: nothing of the run
+    // may still write once its caller is told it ended.
+    if (m_group > 0)
+        ::kill(-m_group, SIGKILL);
+    m_group = 0;
     m_limit->stop();
     readOutput();
     QProcess *process = m_process;

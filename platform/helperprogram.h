@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <optional>
+#include <sys/types.h>
 
 class QProcess;
 class QTimer;
@@ -18,7 +20,7 @@ void setHelperFolder(const QString &folder);
 // One run of a helper: its input is written to its standard input, and the caller is told how it
 // ended through `ended`, from the event loop; the windows keep answering meanwhile. A run that
 // outlives the time limit is killed, and so is one that is cancelled or whose owner goes. The
-// helper and whatever it starts are killed together, and they die with the calling program.
+// helper dies with the calling program; whatever it started is killed when it ends, however it ends.
 class HelperRun : public QObject {
     Q_OBJECT
 public:
@@ -55,12 +57,13 @@ private:
     void stop(End reason);
     void finish(End end, int exitCode);
     void readOutput();
+    void discardProcess(); // kills a running helper without telling
 
     QProcess *m_process = nullptr;
+    pid_t m_group = 0; // the helper's process group, while it may hold processes
     QTimer *m_limit = nullptr;
     QByteArray m_output;
-    End m_stoppedAs = End::Finished; // why this side killed the helper, when it did
-    bool m_stopped = false;
+    std::optional<End> m_stoppedAs; // why this side killed the helper, when it did
 };
 
 } // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/guard.h"
+#include "platform/hourglass.h"
 
 using lockpassword::Program;
 
@@ -121,9 +122,8 @@ void Tmotdepasse::Button1Click()
     bool match = false;
     if (m_check) {
         // Checking against the slow hash takes a moment.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const platform::Hourglass wait;
         match = m_check(Edit2->text());
-        QApplication::restoreOverrideCursor();
     } else {
         match = Edit2->text() == Edit1->text();
     }

@@ -46,12 +46,6 @@ namespace {
 const QString &kNo = kavio::fields::kFileNumber;
 const QString kField = QStringLiteral("Consultation");
 
-Tconsultation::ListEditor &listEditor()
-{
-    static Tconsultation::ListEditor editor;
-    return editor;
-}
-
 // A toolbar picture: a short text on a coloured disc.
 QIcon glyph(const QString &text, const QColor &colour)
 {
@@ -91,18 +85,6 @@ QGroupBox *group(QWidget *parent, const QString &caption, const QRect &geometry)
 }
 
 } // namespace
-
-void Tconsultation::setListEditor(ListEditor editor)
-{
-    listEditor() = std::move(editor);
-}
-
-void kavio::installListEditorOpeners()
-{
-    Tconsultation::setListEditor([](const QString &tableName, const QString &caption) {
-        kavio::openListEditor(tableName, caption, 237, 354);
-    });
-}
 
 Tconsultation::Tconsultation(QWidget *parent)
     : ClinicalFrame(kavio::ClinicalKind::Consultation, QStringLiteral("consultation"), parent)
@@ -606,10 +588,7 @@ void Tconsultation::Prescription1Click()
 void Tconsultation::editWordList(const QString &tableName, const QString &caption, QListWidget *list,
                                  store::Table *table, const QString &field)
 {
-    const ListEditor &editor = listEditor();
-    if (!editor)
-        return;
-    editor(tableName, caption);
+    kavio::openListEditor(tableName, caption, 237, 354);
     loadList(list, table, field);
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 
 #include "workstation/common/clinicalframe.h"
 #include "workstation/clinical/consultation_lines.h"
@@ -23,11 +22,6 @@ public:
 
     // The memo's width in pixels: its lines as they stand on screen are taken at this width.
     static constexpr int kMemoWidth = 318;
-
-    // The word-list editor, shown modally on a table with a caption; set at start-up by
-    // kavio::installListEditorOpeners(). Without it the "&Listes" entries do nothing.
-    using ListEditor = std::function<void(const QString &tableName, const QString &caption)>;
-    static void setListEditor(ListEditor editor);
 
     void setAge(const QString &text) override;
     bool FormKeyDown(int key) override;
@@ -115,9 +109,3 @@ private:
 
     QList<QGroupBox *> m_listGroups;
 };
-
-namespace kavio {
-// Points the consultation's "&Listes" entries to the program's list editor, opened at their own
-// place.
-void installListEditorOpeners();
-} // namespace kavio

@@ -63,7 +63,6 @@ void Workstation::create()
 
         // The clinical windows list the practice's own tools in their "&Utilitaires" menu.
         setUtilitiesFiller(fillUtilitiesMenu);
-        installListEditorOpeners();
 
         Forms &f = forms();
         auto add = [this](auto *window) {

@@ -152,6 +152,13 @@ void drawPages(Canvas &canvas, const PrintScale &s, PrescriptionKind kind, const
 
 } // namespace
 
+// The foot of every page of the prescription and of the long-term-illness form.
+void renewalAndFeeMention(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
+{
+    renewalLine(canvas, s, doc);
+    AgaMention(canvas, s, doc.agaFlag);
+}
+
 void drawPrescription(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc, bool duplicate)
 {
     drawPages(
@@ -163,10 +170,7 @@ void drawPrescription(Canvas &canvas, const PrintScale &s, const PrescriptionDoc
                 drawText(canvas, 18, kBold | kItalic, s.x(850), s.y(1200),
                          QStringLiteral("Duplicata ne permettant pas la délivrance"));
         },
-        [&] {
-            renewalLine(canvas, s, doc);
-            AgaMention(canvas, s, doc.agaFlag);
-        });
+        [&] { renewalAndFeeMention(canvas, s, doc); });
 }
 
 void drawAldForm(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc, bool duplicate)
@@ -178,10 +182,7 @@ void drawAldForm(Canvas &canvas, const PrintScale &s, const PrescriptionDocument
             if (duplicate)
                 drawText(canvas, 14, kBold | kItalic, s.x(1250), s.y(1200), QStringLiteral("DUPLICATA"));
         },
-        [&] {
-            renewalLine(canvas, s, doc);
-            AgaMention(canvas, s, doc.agaFlag);
-        });
+        [&] { renewalAndFeeMention(canvas, s, doc); });
 }
 
 void drawCertificate(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)

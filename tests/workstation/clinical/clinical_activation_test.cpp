@@ -243,8 +243,9 @@ TEST_F(ClinicalActivation, AfterTheDateQuestionTheKeysGoWhereTheWindowPutsTheKey
             const QString memo = rowAfter.take(QString::fromUtf8(cw.field));
             EXPECT_EQ(memo.count(o.key), typed ? 1 : 0) << memo.toStdString();
             EXPECT_TRUE(!typed || memo.endsWith(o.key)) << memo.toStdString();
-            if (typed && cw.asks && &o == &openings[0])
+            if (typed && cw.asks && &o == &openings[0]) {
                 EXPECT_TRUE(memo.contains(today + QStringLiteral("\r\n\r\n") + o.key)) << memo.toStdString();
+            }
             EXPECT_FALSE(memo.contains(QStringLiteral("09/03/2026"))) << memo.toStdString();
             expectSameRow(rowBefore, rowAfter, cw.field);
         }

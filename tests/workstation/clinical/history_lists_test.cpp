@@ -313,7 +313,6 @@ TEST_F(ListEditor, TheHistoryMenuOpensTheEditorAndItsListShowsTheNewWordAtOnce)
 
 TEST_F(ListEditor, TheConsultationsListsOpenTheEditorAtTheirPlaceAndShowTheNewWord)
 {
-    kavio::installListEditorOpeners();
     Tconsultation consultation;
     bool ran = false;
     const auto answer = answerEditor(ran, [&](Tbetablocants &e) {
