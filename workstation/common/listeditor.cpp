@@ -586,8 +586,7 @@ void Tbetablocants::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
         QWidget *focus = QApplication::focusWidget();
         if (focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus)) && insertButton->isEnabled()) {
-            platform::guarded([this] { startNewRow(); }, this);
-            updateNavigator();
+            insertButton->click();
             event->accept();
             return;
         }
