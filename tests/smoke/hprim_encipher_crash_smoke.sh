@@ -73,7 +73,9 @@ click_in "^Prescription$" 421 33
 window "^HPRIM$"
 take_focus "^HPRIM$"
 click_in "^HPRIM$" 434 66 double
-xdotool key alt+c # "Cryptage" is ticked again at each showing
+# "Cryptage" is ticked again at each showing: a click unticks it (at once, where its mnemonic
+# would press it a moment after the key), then "&HPRIM".
+click_in "^HPRIM$" 230 212
 click_in "^HPRIM$" 430 512
 send_prescription 2 "the prescription window lost its text"
 /usr/bin/python3 - "$WORK/mail/message-1.json" "$WORK/mail/message-2.json" <<'PY' || fail "a message did not go to the correspondent"
