@@ -82,10 +82,7 @@ protected:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("cabinetC"));
 
-        m_desktop.programFolder(m_program.path())
-            .windowsFolder(m_program.path())
-            .settingsFolder(m_keys.path())
-            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+        m_desktop.practiceDay(m_program.path(), m_keys.path())
             .recordLaunches()
             .recordPrinting();
         platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });

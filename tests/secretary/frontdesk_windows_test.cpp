@@ -26,10 +26,7 @@ class FrontDeskWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_desktop.programFolder(m_program.path())
-            .windowsFolder(m_program.path())
-            .settingsFolder(m_keys.path())
-            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+        m_desktop.practiceDay(m_program.path(), m_keys.path())
             .recordLaunches();
         lockpassword::setIterationsForTests(1000);
         platform::SettingsKey(QStringLiteral("Kavio 20xx"))

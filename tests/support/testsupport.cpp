@@ -502,6 +502,14 @@ TestDesktop &TestDesktop::clock(const QDateTime &fixed)
     return *this;
 }
 
+TestDesktop &TestDesktop::practiceDay(const QString &program, const QString &settings)
+{
+    return programFolder(program)
+        .windowsFolder(program)
+        .settingsFolder(settings)
+        .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)));
+}
+
 TestDesktop &TestDesktop::freeDiskSpace(qint64 bytes)
 {
     platform::setFreeDiskSpaceForTests(bytes);

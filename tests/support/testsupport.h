@@ -262,6 +262,9 @@ public:
     TestDesktop &windowsFolder(const QString &folder);
     TestDesktop &settingsFolder(const QString &folder); // where the settings keys are kept
     TestDesktop &clock(const QDateTime &fixed);
+    // The practice the window tests work in: the program folder (also the Windows folder), the
+    // settings folder, and the clock at 6 March 2026, 10:00.
+    TestDesktop &practiceDay(const QString &program, const QString &settings);
     TestDesktop &freeDiskSpace(qint64 bytes); // on the disk of the program folder
     TestDesktop &recordLaunches(); // programs, documents and help asked of the desktop
     TestDesktop &recordSounds();

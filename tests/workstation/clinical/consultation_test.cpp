@@ -60,10 +60,7 @@ class Consultation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_desktop.programFolder(m_program.path())
-            .windowsFolder(m_program.path())
-            .settingsFolder(m_keys.path())
-            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+        m_desktop.practiceDay(m_program.path(), m_keys.path())
             .recordLaunches()
             .recordSounds();
         kavio::practice() = kavio::Practice();
