@@ -286,8 +286,7 @@ void Tconsultation::buildMenus()
     item(lists, "&Archives", &Tconsultation::SpeedButton4Click);
     item(lists, "Aj&out", &Tconsultation::SpeedButton5Click, true);
 
-    QAction *help = menuBar()->addAction(QStringLiteral("&?"));
-    connect(help, &QAction::triggered, this, [this] { platform::guarded([this] { openHelpPage(); }, this); });
+    addHelpCommand();
 
     PopupMenu1 = new QMenu(this);
     item(PopupMenu1, "AV", &Tconsultation::SpeedButton3Click, true);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QWindow>
@@ -530,6 +531,12 @@ void ClinicalFrame::openHelpPage()
 {
     if (!config().helpPage.isEmpty())
         LaunchFile(platform::programFile(config().helpPage));
+}
+
+void ClinicalFrame::addHelpCommand()
+{
+    connect(menuBar()->addAction(QStringLiteral("&?")), &QAction::triggered, this,
+            [this] { platform::guarded([this] { openHelpPage(); }, this); });
 }
 
 void ClinicalFrame::Copier1Click()

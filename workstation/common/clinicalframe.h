@@ -120,6 +120,8 @@ public:
 
     // "&?": the window's HTML page.
     void openHelpPage();
+    // The menu bar's "&?", a command of its own that opens that page.
+    void addHelpCommand();
     // "&Copier" and "C&oller" on the memo.
     void Copier1Click();
     void Coller1Click();

@@ -444,6 +444,8 @@ void TfrmMessageEditor::sendNow()
     mail.from = messaging.email;
     mail.to = enciphered ? messaging.apicryptMailbox : edtTo->text();
     mail.subject = edtSubject->text();
+    // "Exp:" holds the practitioner's name, which no mail header can carry: the read receipt goes
+    // to the practice's address, the one the message comes from.
     mail.receiptTo = chkReturnReciept->isChecked() ? messaging.email : QString();
     mail.body = body;
     mail.date = platform::now();

@@ -190,7 +190,7 @@ void Tacuite::buildMenus()
     addPatientCommand(addItem(edition, QStringLiteral("A&jout Archive"), [this] { SpeedButton14Click(); }));
     addItem(edition, QStringLiteral("&Visualisation Archive"), [this] { SpeedButton13Click(); });
     Utilitaires1 = menuBar()->addMenu(QStringLiteral("&Utilitaires"));
-    addItem(menuBar()->addMenu(QStringLiteral("&?")), QStringLiteral("&?"), [this] { openHelpPage(); });
+    addHelpCommand();
 }
 
 QList<ChoiceList *> Tacuite::lists() const

@@ -159,7 +159,7 @@ void Tlentilles::buildMenus()
     addItem(edition, QStringLiteral("&Archives"), [this] { SpeedButton5Click(); });
     addItem(edition, QStringLiteral("A&jout"), [this] { Ajout1Click(); });
     Utilitaires1 = menuBar()->addMenu(QStringLiteral("&Utilitaires"));
-    addItem(menuBar()->addMenu(QStringLiteral("&?")), QStringLiteral("&?"), [this] { openHelpPage(); });
+    addHelpCommand();
 }
 
 void Tlentilles::loadBrands()

@@ -132,26 +132,38 @@ void TVerres::buildControls()
 
     // Ryser and prism lists per eye, the free text and the memo.
     auto *bottom = new QHBoxLayout;
-    auto eyeLists = [&](const QString &caption, ChoiceList *&ryser, ChoiceList *&power, ChoiceList *&axis,
-                        const QString &suffix, int ryserNumber) {
-        auto *g = new QGroupBox(caption, central);
-        auto *l = new QHBoxLayout(g);
-        l->setContentsMargins(2, 2, 2, 2);
-        ryser = new ChoiceList(QStringLiteral("ryser%1").arg(ryserNumber), ryserItems(), g);
-        power = new ChoiceList(QStringLiteral("dioptrie") + suffix, prismPowerItems(), g);
-        axis = new ChoiceList(QStringLiteral("axe") + suffix, prismAxisItems(), g);
-        for (ChoiceList *list : {ryser, power, axis})
-            l->addWidget(list);
+    // Each eye (the right eye's on the left): its Ryser filter, and its prism's power and axis.
+    auto eyeLists = [&](ChoiceList *&ryser, ChoiceList *&power, ChoiceList *&axis, const QString &suffix,
+                        int ryserNumber) {
+        auto *filter = new QGroupBox(QStringLiteral("Filtre Ryser"), central);
+        auto *fl = new QVBoxLayout(filter);
+        fl->setContentsMargins(2, 2, 2, 2);
+        ryser = new ChoiceList(QStringLiteral("ryser%1").arg(ryserNumber), ryserItems(), filter);
+        fl->addWidget(ryser);
+        auto *prism = new QGroupBox(QStringLiteral("Prisme"), central);
+        auto *pl = new QGridLayout(prism);
+        pl->setContentsMargins(2, 2, 2, 2);
+        pl->setVerticalSpacing(0);
+        power = new ChoiceList(QStringLiteral("dioptrie") + suffix, prismPowerItems(), prism);
+        axis = new ChoiceList(QStringLiteral("axe") + suffix, prismAxisItems(), prism);
+        pl->addWidget(new QLabel(QStringLiteral("Dioptries"), prism), 0, 0);
+        pl->addWidget(new QLabel(QStringLiteral("Axe"), prism), 0, 1);
+        pl->addWidget(power, 1, 0);
+        pl->addWidget(axis, 1, 1);
         power->setScrollBarRoom(true);
-        bottom->addWidget(g);
+        auto *eye = new QHBoxLayout;
+        eye->setSpacing(2);
+        eye->addWidget(filter);
+        eye->addWidget(prism);
+        bottom->addLayout(eye);
     };
-    eyeLists(QStringLiteral("Filtre Ryser / Prisme Dte"), ryser1, dioptried, axed, QStringLiteral("d"), 1);
+    eyeLists(ryser1, dioptried, axed, QStringLiteral("d"), 1);
     auto *memoColumn = new QVBoxLayout;
     atcd = addMemoGroup(memoColumn, QStringLiteral("Verres Prescrits"), Table1, kMemo, QStringLiteral("atcd"));
     atcd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     libre = addFreeText(memoColumn, QStringLiteral("Saisie Libre"));
     bottom->addLayout(memoColumn, 1);
-    eyeLists(QStringLiteral("Filtre Ryser / Prisme Gche"), ryser2, dioptrieg, axeg, QStringLiteral("g"), 2);
+    eyeLists(ryser2, dioptrieg, axeg, QStringLiteral("g"), 2);
     top->addLayout(bottom, 1);
 }
 
@@ -170,7 +182,7 @@ void TVerres::buildMenus()
     QMenu *edition = menuBar()->addMenu(QStringLiteral("&Edition"));
     addItem(edition, QStringLiteral("&Copier"), [this] { Copier1Click(); });
     addPatientCommand(addItem(edition, QStringLiteral("C&oller"), [this] { Coller1Click(); }));
-    addItem(menuBar()->addMenu(QStringLiteral("&?")), QStringLiteral("&?"), [this] { openHelpPage(); });
+    addHelpCommand();
 }
 
 Choices TVerres::choices() const

@@ -83,10 +83,7 @@ class RegisterWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_desktop.programFolder(m_program.path())
-            .windowsFolder(m_program.path())
-            .settingsFolder(m_keys.path())
-            .clock(QDateTime(QDate(2026, 3, 6), QTime(10, 0)))
+        m_desktop.practiceDay(m_program.path(), m_keys.path())
             .freeDiskSpace(1048576000)
             .recordLaunches();
         platform::clearClipboard();
@@ -922,13 +919,13 @@ TEST_F(RegisterWindow, EveryWindowOpensItsHelpPageWithF1AndTheQuestionMarkMenu)
         platform::Launcher::records().clear();
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == c.window ? focus : c.window, Qt::Key_F1);
-        // "&?" is a menu with one item "&?", or the item itself on the bar.
+        // "&?" is a command of the menu bar itself, not a menu.
         QAction *help = nullptr;
         for (QAction *a : c.window->menuBar()->actions())
             if (a->text() == QStringLiteral("&?"))
-                help = a->menu() ? a->menu()->actions().value(0) : a;
+                help = a;
         ASSERT_TRUE(help);
-        EXPECT_EQ(help->text(), QStringLiteral("&?"));
+        EXPECT_FALSE(help->menu());
         help->trigger();
         EXPECT_EQ(launched(), QStringList({QStringLiteral("help ") + page(c.page),
                                            QStringLiteral("document ") + page(c.page)}));

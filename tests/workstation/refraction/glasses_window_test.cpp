@@ -2,6 +2,8 @@
 // the prescription only once its job has ended, and activation forgets the last patient's lines.
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -284,4 +286,21 @@ TEST_F(GlassesWindow, ActivationForgetsTheLinesComposedBefore)
     QTest::mouseClick(window->Imprimer, Qt::LeftButton);
     EXPECT_TRUE(platform::Printer::recordedJobs().isEmpty()); // never another patient's line
     EXPECT_EQ(stored("VERRES.DB", 13, "Nomprénom"), "MARTIN Paul");
+}
+
+// Each eye's lists stand under their captions: the Ryser filter, and the prism's power and axis.
+TEST_F(GlassesWindow, EachEyesListsStandUnderTheirCaptions)
+{
+    const auto groupOf = [](QWidget *list) {
+        auto *box = qobject_cast<QGroupBox *>(list->parentWidget());
+        return box ? box->title() : QString();
+    };
+    for (kavio::ChoiceList *ryser : {window->ryser1, window->ryser2})
+        EXPECT_EQ(groupOf(ryser), QStringLiteral("Filtre Ryser"));
+    for (kavio::ChoiceList *list : {window->dioptried, window->axed, window->dioptrieg, window->axeg})
+        EXPECT_EQ(groupOf(list), QStringLiteral("Prisme"));
+    QStringList labels;
+    for (QLabel *label : window->dioptried->parentWidget()->findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_EQ(labels, QStringList({QStringLiteral("Dioptries"), QStringLiteral("Axe")}));
 }
