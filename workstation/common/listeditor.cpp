@@ -430,7 +430,7 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
     });
     cancelButton = button(QStringLiteral("cancel"), QStringLiteral("Annulation"), QStyle::SP_DialogCancelButton, [this] {
         DBGrid1->dropCell();
-        Table1->cancel();
+        cancelRow();
     });
     nav->addStretch();
 
@@ -502,6 +502,14 @@ void Tbetablocants::placeKeyboard()
     } else {
         syncSelection();
     }
+}
+
+void Tbetablocants::cancelRow()
+{
+    Table1->cancel();
+    // A list emptied again is as at the opening: the next keys go into a new row's cell.
+    if (Table1->isActive() && Table1->isEmpty())
+        placeKeyboard();
 }
 
 bool Tbetablocants::onlyTheOpeningsBlankRow() const
@@ -578,7 +586,7 @@ void Tbetablocants::keyPressEvent(QKeyEvent *event)
     // row the editor opened on an empty list is nobody's work: Escape closes the editor at once,
     // as it does with nothing pending.
     if (event->key() == Qt::Key_Escape && Table1->isActive() && Table1->isEditing() && !onlyTheOpeningsBlankRow()) {
-        platform::guarded([this] { Table1->cancel(); }, this);
+        platform::guarded([this] { cancelRow(); }, this);
         event->accept();
         return;
     }

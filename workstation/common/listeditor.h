@@ -122,6 +122,7 @@ private:
     // "Validation": the pending row is stored (a blank new row is dropped).
     void storeRow();
     // "Insertion": what is typed in a cell is stored first, then a new row opens for typing.
+    void cancelRow(); // the pending row cancelled
     void startNewRow();
     // Puts the keyboard in the grid for a new opening.
     void placeKeyboard();

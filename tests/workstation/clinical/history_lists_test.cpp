@@ -364,6 +364,31 @@ TEST_F(ListEditor, OnAnEmptyListOneEscapeClosesTheEditorUnlessSomethingWasTyped)
     EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
 }
 
+// A word typed on an empty list and cancelled with Escape leaves the list empty again: the next
+// keys go into a new row, as at the opening, and are stored.
+TEST_F(ListEditor, AfterEscapeEmptiedTheListTheNextWordGoesIntoANewRow)
+{
+    // Each key goes where the keyboard is at that moment, as from a keyboard.
+    const auto type = [](const QString &text) {
+        for (QChar c : text) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QCoreApplication::processEvents();
+        }
+    };
+    runEditor(QStringLiteral("Motif.db"), QStringLiteral("Motif"), [&](Tbetablocants &e) {
+        type(QStringLiteral("Myopie"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the cell closes
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(e.isVisible());
+        type(QStringLiteral("Presbytie"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(column("MOTIF.DB", "Motif"), QStringList{QStringLiteral("Presbytie")});
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
+}
+
 TEST_F(ListEditor, TheLensWindowEditsTheBrandListAndItsBoxShowsTheNewBrand)
 {
     Tlentilles lentilles;
