@@ -117,10 +117,14 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         ASSERT_EQ(k->Table1->asString(kNo()), QStringLiteral("5"));
     }
+    // Activated as when the person clicks it: the window itself holds the focus. (Qt counts the
+    // main window as active while one of the windows it owns has the focus, so waiting for it to
+    // be active would not wait at all.)
     static void activate(QWidget *w)
     {
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); }))
+            << w->objectName().toStdString() << " does not get the focus";
     }
     QToolButton *mainButton(const char *hint) const
     {
@@ -354,9 +358,9 @@ TEST_F(ClinicalActivation, AnOpenWindowActivatedFromAnotherProgramAfterTheMainWi
     int asked = 0;
     const auto answerer = answering(QKeySequence(Qt::ALT | Qt::Key_N), [&] { ++asked; });
     w->windowHandle()->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && !w->activating(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && !w->activating(); })) << "the steps did not run";
     settleOn(w);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(QApplication::focusWidget(), glasses.memo());
 }
 
