@@ -409,8 +409,9 @@ TEST_P(SearchTest, CaseFoldsAToZOnlyAndBlanksCount)
         show(d(2024, 3, 6));
         const ScanResult r = search(&AgendaSearches::forward, QString::fromUtf8(c.typed));
         EXPECT_EQ(r.found(), c.found) << c.typed;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(r.message, agenda::lowerAZ(QString::fromUtf8(c.typed)) + QStringLiteral(": RV à 10h"));
+        }
     }
 }
 

@@ -69,8 +69,9 @@ TEST(PreviewLayout, PanelAndViewScalePerMode)
         m.barWidth = 16;
         const PanelLayout l = LayoutPage(c.mode, c.scale, 8, c.pw, c.ph, 600, 96, m);
         EXPECT_EQ(l.visible, c.visible) << c.name;
-        if (c.visible)
+        if (c.visible) {
             EXPECT_EQ(l.panel, c.panel) << c.name;
+        }
         EXPECT_EQ(l.viewScale, c.viewScale) << c.name;
         EXPECT_EQ(m.hRange, c.hRange) << c.name;
         EXPECT_EQ(m.vRange, c.vRange) << c.name;

@@ -8,12 +8,17 @@
 using namespace agenda::preview;
 using platform::CanvasItem;
 
-namespace {
+namespace agenda::preview {
 
-std::ostream &operator<<(std::ostream &os, const TRect &r)
+// How a rectangle shows in a failed comparison.
+void PrintTo(const TRect &r, std::ostream *os)
 {
-    return os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
+    *os << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";
 }
+
+} // namespace agenda::preview
+
+namespace {
 
 // A job that draws through its OnDraw event only.
 class PlainJob : public TCustomPrintJob {

@@ -158,11 +158,15 @@ TEST_F(AgendaPrint, TheControlBeingTypedInPrintsWithoutCaretOrFocusFrame)
         QWidget *typedIn;
         QWidget *elsewhere;
     };
-    auto storedDay = [] {
+    // The day's row as stored; a day gone from the table fails the test.
+    auto storedDay = []() -> QString {
         store::Table t(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
         t.setIndexFieldNames(QStringLiteral("Jour"));
         t.open();
-        t.findKey({QDate(2024, 3, 6)});
+        if (!t.findKey({QDate(2024, 3, 6)})) {
+            ADD_FAILURE() << "the day's row is not stored";
+            return QStringLiteral("<no row>");
+        }
         return t.asString(QStringLiteral("10h")) + u'|' + t.asString(QStringLiteral("Notes"));
     };
     const Case cases[] = {

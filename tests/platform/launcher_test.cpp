@@ -45,8 +45,9 @@ TEST(OpeningOutsideFiles, RunningTypesAreRefusedByNameAndByContent)
         f.close();
         const QString refusal = platform::Launcher::refusalToOpen(path);
         EXPECT_EQ(!refusal.isEmpty(), c.refused) << c.name << ": " << refusal.toStdString();
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.name))) << refusal.toStdString();
+        }
     }
 
     // Mode bits do not decide: a network share marks every file as executable.

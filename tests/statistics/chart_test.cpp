@@ -41,8 +41,9 @@ TEST(Chart, BarsStandInOrderOnTheAxisWithTheirMarksAtTheEndOfTwentyPixelArrows)
         const QRectF &bar = l.bars[i];
         EXPECT_DOUBLE_EQ(bar.bottom(), l.plot.bottom());
         EXPECT_NEAR(bar.height(), l.plot.height() * c.bars[i].value / 30.0, 1e-9);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(bar.left(), l.bars[i - 1].right()) << "bars in order, apart";
+        }
         EXPECT_DOUBLE_EQ(l.marks[i].bottom(), bar.top() - ChartPainter::kArrowLength);
         EXPECT_GE(l.marks[i].top(), l.title.bottom()) << "the tallest mark stays below the title";
         EXPECT_TRUE(l.labels[i].top() > bar.bottom() && kArea.contains(l.labels[i].center().toPoint()));

@@ -1,7 +1,10 @@
 #include "workstation/main/practice_startup.h"
 
+#include <QDir>
+
 #include "workstation/common/forms.h"
 #include "workstation/main/kavio.h"
+#include "workstation/messaging/apicrypt_exchange.h"
 #include "shared/password.h"
 
 namespace kavio {
@@ -22,6 +25,9 @@ void pushSettings(TKavio &main)
 StartupHooks workstationHooks()
 {
     StartupHooks hooks;
+    // A workstation that ended during an exchange with the encipher library left the plain report
+    // in its exchange folder.
+    hooks.beforeWindows = [] { ApicryptExchange::removeLeftovers(QDir::tempPath()); };
     hooks.main.readSettings = [](TKavio &main) {
         practice().settings = workstation::SettingsStore(secretStore(), TKavio::settingsKeyName()).load();
         workstation::makeDefaultFolders(practice().settings);

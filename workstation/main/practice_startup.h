@@ -8,8 +8,9 @@ namespace kavio {
 // settings dialog, nowhere else.
 void pushSettings(TKavio &main);
 
-// The program's start-up steps: settings read and pushed while the main window is created, the
-// password lock as the last window, and the lock passed before any patient is shown.
+// The program's start-up steps: the exchange folders of ended workstations removed first, settings
+// read and pushed while the main window is created, the password lock as the last window, and the
+// lock passed before any patient is shown.
 StartupHooks workstationHooks();
 
 } // namespace kavio

@@ -49,6 +49,8 @@ TKavio *Workstation::mainWindow() const
 
 void Workstation::create()
 {
+    if (m_hooks.beforeWindows)
+        m_hooks.beforeWindows();
     platform::useFrenchLocale();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {

@@ -9,6 +9,8 @@ namespace kavio {
 
 // What the program plugs into its start-up.
 struct StartupHooks {
+    // Runs first, before the splash window: what earlier runs left behind is cleared away.
+    std::function<void()> beforeWindows;
     TKavio::Hooks main;
     // Creates the start-up lock dialog, the last window (a blank dialog until one is supplied).
     std::function<QWidget *(TKavio &)> createLock;

@@ -26,6 +26,7 @@
 #include "workstation/clinical/consultation.h"
 #include "workstation/clinical/traitement.h"
 #include "workstation/common/forms.h"
+#include "workstation/common/wordlists.h"
 #include "workstation/main/kavio.h"
 #include "workstation/main/startup.h"
 #include "workstation/refraction/acuite.h"
@@ -45,27 +46,30 @@ struct ClinicalWindow {
     std::function<kavio::ClinicalFrame *()> window;
     std::function<platform::DbMemo *()> memo; // the memo a person types in
     const char *table;
-    const char *field;  // the memo's field
-    bool asks;          // the date question comes at each activation
-    bool placesFocus;   // the activation steps put the keyboard in the memo
+    const char *field; // the memo's field
+    bool asks;         // the date question comes at each activation
+    bool placesFocus;  // the activation steps put the keyboard in the memo
+    // Where the keyboard is when the window is shown for the first time without a question: its
+    // first list (none for the windows that ask).
+    std::function<QWidget *()> first = [] { return nullptr; };
 };
 
 const QList<ClinicalWindow> &clinicalWindows()
 {
     using kavio::forms;
     static const QList<ClinicalWindow> windows{
-        {"consultation", "Consultation", [] { return forms().consultation; }, [] { return forms().consultation->consul; },
-         "CONSULT.DB", "Consultation", true, false},
+        {"consultation", "Consultation", [] { return forms().consultation; },
+         [] { return forms().consultation->consul; }, "CONSULT.DB", "Consultation", true, false, nullptr},
         {"acuity", "Acuité", [] { return forms().acuite; }, [] { return forms().acuite->avodtgche; }, "ACUITE.DB",
-         "Avodtgche", true, false},
+         "Avodtgche", true, false, nullptr},
         {"glasses", "Verres", [] { return forms().Verres; }, [] { return forms().Verres->atcd; }, "VERRES.DB",
-         "Antécédents verres", true, true},
+         "Antécédents verres", true, true, nullptr},
         {"lenses", "Lentilles", [] { return forms().lentilles; }, [] { return forms().lentilles->presc; },
-         "LENTILLE.DB", "Lentilles", true, false},
+         "LENTILLE.DB", "Lentilles", true, false, nullptr},
         {"history", "Antécédents", [] { return forms().atcds; }, [] { return forms().atcds->med(); }, "ANTE.DB",
-         "Antécédents médicaux", false, false},
+         "Antécédents médicaux", false, false, [] { return forms().atcds->Motsmed(); }},
         {"treatments", "Traitements", [] { return forms().Traitement; }, [] { return forms().Traitement->gen(); },
-         "TTT.DB", "Traitement général", false, false},
+         "TTT.DB", "Traitement général", false, false, [] { return forms().Traitement->tttmed(); }},
     };
     return windows;
 }
@@ -117,10 +121,14 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         ASSERT_EQ(k->Table1->asString(kNo()), QStringLiteral("5"));
     }
+    // Activated as when the person clicks it: the window itself holds the focus. (Qt counts the
+    // main window as active while one of the windows it owns has the focus, so waiting for it to
+    // be active would not wait at all.)
     static void activate(QWidget *w)
     {
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); }))
+            << w->objectName().toStdString() << " does not get the focus";
     }
     QToolButton *mainButton(const char *hint) const
     {
@@ -132,7 +140,7 @@ protected:
     }
     // Opens a window with its main window's button, as a person clicks it; the date question, when
     // it comes, is answered with `key` (Return: the default "&Oui"). Returns the control that had the
-    // keyboard in the window when the question came (the window's focus when nothing is asked).
+    // keyboard in the window when the question came (none when nothing is asked).
     QWidget *open(const ClinicalWindow &cw, const QKeySequence &key, bool question = true)
     {
         activate(k);
@@ -149,7 +157,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return (asked > 0 || !asks) && !w->activating(); }));
         settleOn(w);
         EXPECT_EQ(asked, asks ? 1 : 0);
-        return asks ? before.data() : w->focusWidget();
+        return asks ? before.data() : nullptr;
     }
     // Answers each question with the key, once it has the keyboard, as a person does (a letter
     // presses its button a moment later); `asked` runs as the question comes.
@@ -199,8 +207,10 @@ protected:
 
 // After the date question (answered "Oui" with Return on a first opening, "Non" on a later one) the
 // keyboard is where the window's activation puts it (the glasses memo), or, in a window whose steps
-// move no focus, where it was before the question; the key typed then is stored there, at the end of
-// the notes, and nowhere else in the row. So on an opening the same day again, with no question.
+// move no focus, where the person left it at the last closing (the memo), and on a first opening
+// where it was before the question or, with no question, on the window's first list; the key typed
+// then is stored there, at the end of the notes, and nowhere else in the row. So on an opening the
+// same day again, with no question.
 TEST_F(ClinicalActivation, AfterTheDateQuestionTheKeysGoWhereTheWindowPutsTheKeyboard)
 {
     start();
@@ -219,14 +229,17 @@ TEST_F(ClinicalActivation, AfterTheDateQuestionTheKeysGoWhereTheWindowPutsTheKey
         for (const ClinicalWindow &cw : clinicalWindows()) {
             SCOPED_TRACE(std::string(cw.name) + " on " + o.day.toString(Qt::ISODate).toStdString());
             const QMap<QString, QString> rowBefore = storedRow(cw.table, 5);
+            const bool firstOpening = &o == &openings[0];
             QWidget *before = open(cw, o.answer, o.question);
-            QWidget *expected = cw.placesFocus ? cw.memo() : before;
+            QWidget *expected = cw.placesFocus || !firstOpening ? cw.memo() : before ? before : cw.first();
             ASSERT_TRUE(expected);
-            ASSERT_EQ(QApplication::focusWidget(), expected)
-                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_EQ(focus, expected)
+                << (focus ? focus->metaObject()->className()
+                                + (" " + focus->objectName() + u' ' + focus->accessibleName()).toStdString()
+                          : "none");
             // Typed into the memo (on a later opening every window gives it the keyboard).
             const bool typed = expected == cw.memo();
-            EXPECT_TRUE(typed || &o == &openings[0]);
             if (typed)
                 QTest::keyClicks(QApplication::focusWidget(), o.key);
             // The next opening starts from the person's last field: the memo, or, in the glasses
@@ -243,7 +256,7 @@ TEST_F(ClinicalActivation, AfterTheDateQuestionTheKeysGoWhereTheWindowPutsTheKey
             const QString memo = rowAfter.take(QString::fromUtf8(cw.field));
             EXPECT_EQ(memo.count(o.key), typed ? 1 : 0) << memo.toStdString();
             EXPECT_TRUE(!typed || memo.endsWith(o.key)) << memo.toStdString();
-            if (typed && cw.asks && &o == &openings[0]) {
+            if (typed && cw.asks && firstOpening) {
                 EXPECT_TRUE(memo.contains(today + QStringLiteral("\r\n\r\n") + o.key)) << memo.toStdString();
             }
             EXPECT_FALSE(memo.contains(QStringLiteral("09/03/2026"))) << memo.toStdString();
@@ -354,9 +367,9 @@ TEST_F(ClinicalActivation, AnOpenWindowActivatedFromAnotherProgramAfterTheMainWi
     int asked = 0;
     const auto answerer = answering(QKeySequence(Qt::ALT | Qt::Key_N), [&] { ++asked; });
     w->windowHandle()->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && !w->activating(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && !w->activating(); })) << "the steps did not run";
     settleOn(w);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(QApplication::focusWidget(), glasses.memo());
 }
 

@@ -75,6 +75,29 @@ int rows(const char *table)
     return t.recordCount();
 }
 
+// The control that has the keyboard. With none (a window closed too early), the test fails here and
+// its keys go nowhere, where QTest would stop the whole test program.
+QWidget *keyboard()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        ADD_FAILURE() << "no control has the keyboard";
+    return focus;
+}
+
+void pressKey(Qt::Key key)
+{
+    if (QWidget *focus = keyboard())
+        QTest::keyClick(focus, key);
+}
+
+// The text typed into the control that has the keyboard.
+void typeKeys(const QString &text)
+{
+    if (QWidget *focus = keyboard())
+        QTest::keyClicks(focus, text);
+}
+
 class Windows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -225,7 +248,7 @@ protected:
         QCoreApplication::processEvents();
         QTest::keyClick(grid, Qt::Key_F2);
         QWidget *cellEditor = QApplication::focusWidget();
-        ASSERT_NE(cellEditor, grid);
+        ASSERT_TRUE(cellEditor && cellEditor != grid) << "no cell editor has the keyboard";
         QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(cellEditor, text);
         QTest::keyClick(cellEditor, Qt::Key_Return);
@@ -342,15 +365,15 @@ TEST_F(ListEditor, OnAnEmptyListOneEscapeClosesTheEditorUnlessSomethingWasTyped)
         auto *e = qobject_cast<Tbetablocants *>(w);
         ASSERT_TRUE(e);
         if (answered++ == 0) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            pressKey(Qt::Key_Escape);
             QCoreApplication::processEvents();
             closedByOneEscape = !e->isVisible();
             if (e->isVisible())
                 e->reject();
             return;
         }
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Myopie"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        typeKeys(QStringLiteral("Myopie"));
+        pressKey(Qt::Key_Escape);
         QCoreApplication::processEvents();
         keptWithAWord = e->isVisible();
         e->reject();
@@ -371,19 +394,19 @@ TEST_F(ListEditor, AfterEscapeEmptiedTheListTheNextWordGoesIntoANewRow)
     // Each key goes where the keyboard is at that moment, as from a keyboard.
     const auto type = [](const QString &text) {
         for (QChar c : text) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            typeKeys(QString(c));
             QCoreApplication::processEvents();
         }
     };
     runEditor(QStringLiteral("Motif.db"), QStringLiteral("Motif"), [&](Tbetablocants &e) {
         type(QStringLiteral("Myopie"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         QCoreApplication::processEvents(); // the cell closes
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
         QCoreApplication::processEvents();
         EXPECT_TRUE(e.isVisible());
         type(QStringLiteral("Presbytie"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pressKey(Qt::Key_Return);
     });
     EXPECT_EQ(column("MOTIF.DB", "Motif"), QStringList{QStringLiteral("Presbytie")});
     EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'\n').toStdString();
@@ -473,8 +496,9 @@ protected:
     static void type(const QString &text)
     {
         for (const QChar c : text) {
-            QWidget *focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
+            QWidget *focus = keyboard();
+            if (!focus)
+                return;
             testing_kavio::typeCharacter(focus, c);
         }
         QCoreApplication::processEvents();
@@ -527,7 +551,7 @@ TEST_P(ListEditorByHand, CancelRestoresWhatWasStored)
         // stored text again.
         clickCell(e, 0, c.editColumn);
         type(QStringLiteral("Autre"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pressKey(Qt::Key_Return);
         EXPECT_EQ(shown(e, c.editColumn).value(0), QStringLiteral("Autre"));
         EXPECT_TRUE(cellOnScreenIsCurrent(e, 0, c.editColumn)) << "the typed text does not show";
         press(e.cancelButton);
@@ -602,10 +626,10 @@ TEST_P(ListEditorByHand, KeysTypedRightAfterInsertionFromTheKeyboardGoInTheNewCe
         // handled, as a typist's keys already queued behind the space are.
         e.insertButton->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), e.insertButton);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        pressKey(Qt::Key_Space);
         for (const QChar ch : QStringLiteral("Glaucome"))
-            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            typeKeys(QString(ch));
+        pressKey(Qt::Key_Return);
         press(e.postButton);
     });
     EXPECT_TRUE(storedColumn(c.field).contains(QStringLiteral("Glaucome"))) << storedColumn(c.field).join(u'|').toStdString();
@@ -619,19 +643,19 @@ TEST_P(ListEditorByHand, TheInsertKeyInTheGridStartsANewRow)
     run([&](Tbetablocants &e) {
         // From the grid itself, then from a cell being typed in: the typed text is kept first.
         clickCell(e, 0, 0);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        pressKey(Qt::Key_Insert);
         QCoreApplication::processEvents();
         EXPECT_EQ(e.model()->rowCount(), rowsBefore + 1);
         EXPECT_EQ(e.DBGrid1->currentIndex().row(), rowsBefore);
         type(QStringLiteral("Iritis"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        pressKey(Qt::Key_Insert);
         QCoreApplication::processEvents();
         type(QStringLiteral("Uvéite"));
         press(e.postButton);
         // Insert outside the grid is no command of the editor.
         e.BitBtn1->setFocus(Qt::TabFocusReason);
         const int shownRows = e.model()->rowCount();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        pressKey(Qt::Key_Insert);
         QCoreApplication::processEvents();
         EXPECT_EQ(e.model()->rowCount(), shownRows);
     });

@@ -609,8 +609,9 @@ TEST_F(Frame, TheViewerShowsOnePatientsArchiveAndCreatesNothing)
         EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Archive Consultation"));
         EXPECT_EQ(viewer.StatusBar1->panelText(0), QStringLiteral("Nom: MARTIN Paul"));
         EXPECT_TRUE(viewer.acuarch->isReadOnly());
-        if (c.number == QStringLiteral("12"))
+        if (c.number == QStringLiteral("12")) {
             EXPECT_EQ(platform::clipboardText(), QStringLiteral("ligne 1\r\nligne 2\r\n")) << "the whole archive";
+        }
     }
     EXPECT_EQ(rows("CONSARCH.DB"), 1) << "no row for the patient without archive";
     kavio::forms().acuitearch = nullptr;

@@ -92,8 +92,9 @@ TEST(StrToInt, ReadsWholeNumbersAsTheClassLibraryDoes)
     for (const auto &c : cases) {
         int v = 12345;
         EXPECT_EQ(platform::tryStrToInt(QString::fromUtf8(c.text), &v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_THROW(platform::strToInt(QStringLiteral("x")), platform::ConversionError);
 }

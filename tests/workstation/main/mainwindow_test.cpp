@@ -292,7 +292,7 @@ TEST_F(MainWindow, ToolbarsMenusAndShortcutMenu)
 
     // A right click on the content outside the edit fields opens the shortcut menu.
     showActive(k);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), k.middleRegion->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(k.middleRegion, &click);
     EXPECT_TRUE(k.Raccourci->isVisible());
     k.Raccourci->hide();

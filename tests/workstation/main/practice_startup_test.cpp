@@ -17,6 +17,7 @@
 #include "platform/dbcontrols.h"
 #include "platform/guard.h"
 #include "platform/store/table.h"
+#include "platform/textfile.h"
 #include "shared/password.h"
 #include "shared/password_hash.h"
 #include "shared/tedbedit.h"
@@ -87,6 +88,40 @@ TEST_F(PracticeStartup, SettingsReachCaptionAndCopiesAndTheLockComesBeforeTheWin
     EXPECT_FALSE(mainVisibleDuringLock);
     EXPECT_TRUE(mainShownAfter);
     main->hide();
+}
+
+// A workstation that ended during an exchange with the encipher library left the plain report in
+// its exchange folder in the temporary folder: the next start removes that folder, and keeps the
+// one of a workstation that still runs.
+TEST_F(PracticeStartup, TheStartRemovesTheExchangeFolderAnEndedWorkstationLeft)
+{
+    QTemporaryDir temp;
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restore = qScopeGuard([&] {
+        if (hadTemp)
+            qputenv("TMPDIR", oldTemp);
+        else
+            qunsetenv("TMPDIR");
+    });
+    ASSERT_EQ(QDir::tempPath(), temp.path());
+    // No process has the id pid_max (ids stay below it); this one runs.
+    QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
+    ASSERT_TRUE(pidMax.open(QIODevice::ReadOnly));
+    const QString ended =
+        QStringLiteral("kavio-apicrypt-%1-Xy7Zq2").arg(QString::fromLatin1(pidMax.readAll().trimmed()));
+    const QString running = QStringLiteral("kavio-apicrypt-%1-Lv1Ng0").arg(QCoreApplication::applicationPid());
+    const QDir dir(temp.path());
+    for (const QString &name : {ended, running}) {
+        ASSERT_TRUE(dir.mkdir(name));
+        ASSERT_TRUE(platform::writeTextFile(dir.filePath(name + QStringLiteral("/cryptage.txt")),
+                                            QStringLiteral("DURAND Anne")));
+    }
+
+    kavio::Workstation workstation(kavio::workstationHooks());
+    workstation.create();
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{running});
 }
 
 TEST_F(PracticeStartup, TheDocumentFoldersOfTheDefaultsComeWithTheProgramAndNoOtherIsMade)

@@ -243,7 +243,7 @@ TEST_F(Prescription, TheDrugDatabaseAnswerIsTakenOnlyForThePendingRequest)
     EXPECT_EQ(w->state(), kavio::presc::VidalWatcher::State::Armed);
     platform::setClipboardText("VIDALCD->\r\n- COSOPT -\r\nsans tiret");
     const QStringList noted({"Ancienne - ligne -", "- COSOPT -", "sans tiret"});
-    QTest::qWaitFor([&] { return p->lines() == noted; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->lines() == noted; }));
     ASSERT_EQ(p->lines(), noted);
     EXPECT_FALSE(platform::clipboardHasText());
     // Only this answer's lines holding "-" are noted, without their two first and last characters.
@@ -508,8 +508,9 @@ TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
     for (const QString &line : pages.join('\n').split('\n'))
         printed << line.trimmed();
     for (const QString &line : sevenDrugs()) {
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_EQ(printed.count(line), 1) << line.toStdString();
+        }
     }
     // Each page is a whole prescription page: letterhead, date, name, renewal line and mention.
     for (const QString &page : pages.mid(0, 2)) {

@@ -427,8 +427,10 @@ TEST_F(SettingsMenu, ChangesReachTheWindowsAndTheCaptionAtOnce)
     auto nameX = [] {
         const workstation::GlassesSettings &copy = kavio::practice().copies.glasses;
         platform::RecordingCanvas canvas(300, QSize(2480, 3508));
+        kavio::print::GlassesPrescription doc;
+        doc.patientName = QStringLiteral("DURAND Anne");
         kavio::print::drawGlassesPrescription(canvas, kavio::print::printScaleOf(copy.layout), copy.letterhead,
-                                              copy.agaFlag, QDate(2026, 12, 14), {QStringLiteral("DURAND Anne")});
+                                              copy.agaFlag, QDate(2026, 12, 14), doc);
         for (const platform::CanvasItem &i : canvas.items)
             if (i.text == copy.letterhead.name)
                 return i.at.x();
