@@ -63,7 +63,8 @@ QString windowsFolder()
         return g_windowsFolder;
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kavio/windows");
-    QDir().mkpath(folder);
+    // It holds the text of the archive appends: its owner's only, as every folder made on the way.
+    ownerOnlyFolder(folder);
     return folder;
 }
 
@@ -87,7 +88,7 @@ bool ownerOnlyFolder(const QString &folder)
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (closeFolderToOthers(path))
         return true;
-    if (QFileInfo::exists(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (QFileInfo::exists(path) || !makeOwnerOnlyPath(QFileInfo(path).absolutePath()))
         return false;
     // Made meanwhile by someone else: it is taken only once closed to others.
     return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
