@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <cerrno>
 #include <sys/stat.h>
@@ -366,6 +367,14 @@ bool SettingsKey::isReadable() const
     return c == Condition::Absent || c == Condition::Sound;
 }
 
+bool SettingsKey::holdsNoValue() const
+{
+    if (condition() != Condition::Sound)
+        return false;
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.allKeys().isEmpty();
+}
+
 SettingsKey::Condition SettingsKey::condition() const
 {
     // Found open to others, the folder of the settings is closed again by any program reading it;
@@ -440,12 +449,28 @@ bool SettingsKey::write(const QString &name, const QString &value, bool create)
     // The folder of the settings and of the password's hash: its owner's only, found so or not.
     ownerOnlyFolder(folder());
     if (!exists()) {
-        QFile f(filePath());
-        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly) && !exists())
+        // A new key is written whole under a temporary name (made with the owner's rights only),
+        // then takes its name, unless another program made the key meanwhile.
+        QTemporaryFile made(filePath() + QStringLiteral(".XXXXXX"));
+        if (!made.open())
             return false;
-        f.close();
-        QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        made.close();
+        {
+            QSettings s(made.fileName(), QSettings::IniFormat);
+            s.setValue(QStringLiteral("values/") + name, value);
+            s.sync();
+            if (s.status() != QSettings::NoError)
+                return false;
+        }
+        if (QFile::rename(made.fileName(), filePath())) {
+            made.setAutoRemove(false);
+            return true;
+        }
+        if (!exists())
+            return false;
     }
+    // The settings writer saves through a temporary file that then replaces the key, with the
+    // key's mode.
     QSettings s(filePath(), QSettings::IniFormat);
     s.setValue(QStringLiteral("values/") + name, value);
     s.sync();

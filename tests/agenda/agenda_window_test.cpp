@@ -416,6 +416,37 @@ TEST_F(AgendaWindow, ShortSettingsFileShowsTheListErrorAndKeepsTheDesignAlias)
     EXPECT_EQ(shown(), d(2024, 3, 6));
 }
 
+TEST_F(AgendaWindow, SomethingElseThanAFileInPlaceOfTheSettingsFileIsToldAndNeverWaitedOn)
+{
+    // A FIFO (opening it to read would wait for a writer), a link to a device that never ends, a
+    // folder: the agenda tells it and starts on its design alias.
+    const QString path = QDir(programDir.path()).filePath(QStringLiteral("Agenda.ini"));
+    for (const char *kind : {"FIFO", "/dev/zero", "folder"}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<testing_kavio::Fifo> fifo;
+        if (QByteArray(kind) == "FIFO") {
+            fifo = std::make_unique<testing_kavio::Fifo>(path);
+            ASSERT_TRUE(fifo->made());
+        } else if (QByteArray(kind) == "folder") {
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        dialogs.clear();
+        open();
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{QStringLiteral("Impossible de lire le fichier %1").arg(QDir::toNativeSeparators(path))});
+        EXPECT_EQ(w->Table1->aliasName(), QStringLiteral("Agenda"));
+        EXPECT_EQ(shown(), d(2024, 3, 6));
+        if (fifo)
+            EXPECT_FALSE(fifo->waitedOn()) << "the agenda waited on the FIFO";
+        w.reset();
+        fifo.reset();
+        QFile::remove(path);
+        QDir().rmdir(path);
+    }
+}
+
 TEST_F(AgendaWindow, ChoosingAliasesAsksSixTimesEndsOnCabinetThreeAndSaves)
 {
     open();
