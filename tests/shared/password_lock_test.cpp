@@ -419,13 +419,17 @@ TEST_F(PasswordLockTest, DamagedStoredValueEndsTheProgramWithAMessageAndChangesN
 
 TEST_F(PasswordLockTest, KeyThatCannotBeReadIsNeverAFirstStart)
 {
-    // A key that exists but cannot be read would read every value as empty.
+    // A key that exists but cannot be read would read every value as empty. The message names
+    // the settings file, not only the password.
     ASSERT_TRUE(QDir().mkpath(key.filePath()));
     Tmotdepasse dlg(Program::Workstation);
     bool driven = false;
     EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
     EXPECT_FALSE(driven);
-    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Le fichier des réglages %1 est illisible ou endommagé : le mot de passe "
+                                         "enregistré ne peut pas être lu.\nLe programme va s'arrêter.")
+                              .arg(QDir::toNativeSeparators(key.filePath()))});
 }
 
 TEST_F(PasswordLockTest, SecretaryVariantIsCaptionedKavio2006AndCentredOnItsMainWindow)
