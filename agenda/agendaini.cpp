@@ -22,9 +22,10 @@ void AgendaSettings::setDefaults(const QString &programFolder)
 bool AgendaSettings::load(const QString &programFolder)
 {
     const QString path = platform::findFileNoCase(QDir(programFolder).filePath(QStringLiteral("Agenda.ini")));
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return false;
     QString text;
+    // Never waited on: a FIFO, a device or a folder in its place is told as a file not read.
     if (!platform::readTextFile(path, &text))
         throw platform::Error(QStringLiteral("Impossible de lire le fichier %1").arg(QDir::toNativeSeparators(path)));
     const QStringList lines = platform::splitLines(text);

@@ -22,9 +22,10 @@ public:
     // Aliases "agenda", users "Sans nom", the folder given.
     void setDefaults(const QString &programFolder);
 
-    // Reads "Agenda.ini" (any case) from the program folder; false when there is none. A file of
-    // fewer than seven lines raises the list-index error for the first missing line, keeping the
-    // values read before it. Lines after the seventh are ignored.
+    // Reads "Agenda.ini" (any case) from the program folder; false when there is none. Something
+    // there that cannot be read as a file (a FIFO, a device, a folder) raises platform::Error,
+    // without waiting on it. A file of fewer than seven lines raises the list-index error for the
+    // first missing line, keeping the values read before it. Lines after the seventh are ignored.
     bool load(const QString &programFolder);
 
     // Writes the seven lines (CR LF) to the agenda folder as "agenda.ini", over any file of that

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <cerrno>
 #include <sys/stat.h>
@@ -63,7 +64,8 @@ QString windowsFolder()
         return g_windowsFolder;
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kavio/windows");
-    QDir().mkpath(folder);
+    // It holds the text of the archive appends: its owner's only, as every folder made on the way.
+    ownerOnlyFolder(folder);
     return folder;
 }
 
@@ -87,7 +89,7 @@ bool ownerOnlyFolder(const QString &folder)
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (closeFolderToOthers(path))
         return true;
-    if (QFileInfo::exists(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (QFileInfo::exists(path) || !makeOwnerOnlyPath(QFileInfo(path).absolutePath()))
         return false;
     // Made meanwhile by someone else: it is taken only once closed to others.
     return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
@@ -365,6 +367,14 @@ bool SettingsKey::isReadable() const
     return c == Condition::Absent || c == Condition::Sound;
 }
 
+bool SettingsKey::holdsNoValue() const
+{
+    if (condition() != Condition::Sound)
+        return false;
+    QSettings s(filePath(), QSettings::IniFormat);
+    return s.allKeys().isEmpty();
+}
+
 SettingsKey::Condition SettingsKey::condition() const
 {
     // Found open to others, the folder of the settings is closed again by any program reading it;
@@ -439,12 +449,28 @@ bool SettingsKey::write(const QString &name, const QString &value, bool create)
     // The folder of the settings and of the password's hash: its owner's only, found so or not.
     ownerOnlyFolder(folder());
     if (!exists()) {
-        QFile f(filePath());
-        if (!f.open(QIODevice::NewOnly | QIODevice::WriteOnly) && !exists())
+        // A new key is written whole under a temporary name (made with the owner's rights only),
+        // then takes its name, unless another program made the key meanwhile.
+        QTemporaryFile made(filePath() + QStringLiteral(".XXXXXX"));
+        if (!made.open())
             return false;
-        f.close();
-        QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        made.close();
+        {
+            QSettings s(made.fileName(), QSettings::IniFormat);
+            s.setValue(QStringLiteral("values/") + name, value);
+            s.sync();
+            if (s.status() != QSettings::NoError)
+                return false;
+        }
+        if (QFile::rename(made.fileName(), filePath())) {
+            made.setAutoRemove(false);
+            return true;
+        }
+        if (!exists())
+            return false;
     }
+    // The settings writer saves through a temporary file that then replaces the key, with the
+    // key's mode.
     QSettings s(filePath(), QSettings::IniFormat);
     s.setValue(QStringLiteral("values/") + name, value);
     s.sync();

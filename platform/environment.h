@@ -71,6 +71,9 @@ public:
     bool hasValue(const QString &name) const;
     // False when the key exists but cannot be read or parsed (its values would all read empty).
     bool isReadable() const;
+    // True when the key's file is there, sound, and holds no value at all: what a crash or a full
+    // disk during a save leaves, since no writer ever leaves a key without a value.
+    bool holdsNoValue() const;
     // What the key's file is: absent (nor is there anything in its place); sound (readable, a
     // well-formed settings text); unreadable (it, or the folder on the way to it, cannot be read,
     // or something else than a regular file stands in its place: it is never waited on); damaged
@@ -86,7 +89,10 @@ public:
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
     // Writing creates the key when `create` is true; otherwise it writes only into an existing
     // key and returns false when there is none. Nothing is written into a key whose file is not a
-    // regular file.
+    // regular file. The file is never written in place: the new text goes to a temporary file of
+    // the owner's only beside it, which then takes the key's name, so that a crash or a full disk
+    // during a save leaves the key as it was, never empty or cut short. The key stays its owner's
+    // only.
     bool write(const QString &name, const QString &value, bool create = true);
     bool remove(const QString &name);
     QString filePath() const;

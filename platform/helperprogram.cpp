@@ -15,14 +15,22 @@ namespace {
 QString g_helperFolder;
 int g_timeLimitMs = 0;
 
-// Kills the helper and its group, then reaps the helper. Only the reaping of a killed process is
-// waited for, which takes no time.
-void killAndReap(QProcess *process, pid_t group)
+// The longest a helper told to stop may take to end what it started before it is killed.
+constexpr int kStopGraceMs = 3000;
+
+// Tells the helper to stop: it ends whatever it started, wherever that went (its own group or
+// session), and ends. One that does not end in time is killed with its group; then it is reaped.
+void stopAndReap(QProcess *process, pid_t group)
 {
+    process->terminate();
+    if (!process->waitForFinished(kStopGraceMs)) {
+        if (group > 0)
+            ::kill(-group, SIGKILL);
+        process->kill();
+        process->waitForFinished(5000);
+    }
     if (group > 0)
         ::kill(-group, SIGKILL);
-    process->kill();
-    process->waitForFinished(5000);
 }
 } // namespace
 
@@ -67,7 +75,7 @@ void HelperRun::discardProcess()
         return;
     process->disconnect(this);
     if (process->state() != QProcess::NotRunning)
-        killAndReap(process, m_group);
+        stopAndReap(process, m_group);
     m_group = 0;
     process->deleteLater();
 }
@@ -91,10 +99,11 @@ void HelperRun::start(const QString &name, const QByteArray &input)
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const pid_t parent = ::getpid();
     process->setChildProcessModifier([parent] {
-        // A group of its own, so that whatever the helper starts is killed with it; and it dies
-        // with this program, so that no helper outlives a program that was killed.
+        // A group of its own, so that whatever the helper starts is killed with it; and it is
+        // told to stop when this program ends, however it ends, so that neither the helper nor
+        // what it started outlives a program that was killed.
         ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(127);
     });
@@ -127,7 +136,7 @@ void HelperRun::stop(End reason)
     if (!isRunning())
         return;
     m_stoppedAs = reason;
-    killAndReap(m_process, m_group); // `ended` is told from here
+    stopAndReap(m_process, m_group); // `ended` is told from here
 }
 
 void HelperRun::readOutput()

@@ -19,8 +19,10 @@ void setHelperFolder(const QString &folder);
 
 // One run of a helper: its input is written to its standard input, and the caller is told how it
 // ended through `ended`, from the event loop; the windows keep answering meanwhile. A run that
-// outlives the time limit is killed, and so is one that is cancelled or whose owner goes. The
-// helper dies with the calling program; whatever it started is killed when it ends, however it ends.
+// outlives the time limit is stopped, and so is one that is cancelled or whose owner goes: the
+// helper is told to stop (SIGTERM), which it takes to end whatever it started, and is killed with
+// its process group when it has not ended a moment later. It is told the same when the calling
+// program ends; whatever is left in its group is killed when it ends, however it ends.
 class HelperRun : public QObject {
     Q_OBJECT
 public:

@@ -175,6 +175,29 @@ bool writePrivateTextFile(const QString &path, const QString &text, QString *err
     return writeText(path, text, error, true);
 }
 
+bool makeOwnerOnlyPath(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    // From the root down: each missing folder is made with the owner's rights only (mkdir takes
+    // the umask off the mode, which cannot add rights to 0700 but could take the owner's).
+    qsizetype from = 1;
+    for (;;) {
+        const qsizetype slash = path.indexOf(u'/', from);
+        const QString part = slash < 0 ? path : path.left(slash);
+        const QByteArray name = QFile::encodeName(part);
+        if (::mkdir(name.constData(), S_IRWXU) == 0)
+            ::chmod(name.constData(), S_IRWXU);
+        else if (errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+        from = slash + 1;
+    }
+    return QFileInfo(path).isDir();
+}
+
 QStringList splitLines(const QString &text)
 {
     QStringList lines;

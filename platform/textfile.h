@@ -33,6 +33,11 @@ bool writePrivateTextFile(const QString &path, const QString &text, QString *err
 QStringList splitLines(const QString &text);
 QString joinLines(const QStringList &lines);
 
+// Makes a folder and every folder missing on the way to it, each one made readable, writable and
+// searchable by its owner only whatever the umask; folders already there keep their mode. Returns
+// whether the folder is there.
+bool makeOwnerOnlyPath(const QString &folder);
+
 // Finds a file in its folder without regard to case; returns the path as it exists,
 // or the path as given when no file matches.
 QString findFileNoCase(const QString &path);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "platform/environment.h"
 #include "platform/guard.h"
 #include "platform/hourglass.h"
+#include "platform/store/table.h"
 
 using lockpassword::Program;
 
@@ -256,6 +258,27 @@ QString registryWriteError(const QString &name)
     return QStringLiteral("Impossible de définir les données de '%1'").arg(name);
 }
 
+// Whether the practice holds a patient file: its register (alias "kavio") has a row. A register
+// that cannot be read may hold some.
+bool practiceHasPatientFiles()
+{
+    try {
+        store::Table donnees(QStringLiteral("kavio"), QStringLiteral("donnees.db"));
+        donnees.setReadOnly(true);
+        donnees.open();
+        return !donnees.isEmpty();
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
+// Ends the program after the error box: the settings cannot tell whether a password guards it.
+void endOnDamage(const QString &message)
+{
+    platform::Dialogs::current().showError(message + QStringLiteral("\nLe programme va s'arrêter."));
+    platform::terminateProgram(kExitDamagedValue);
+}
+
 // Shows the dialog modally and ends the program when it was not passed.
 bool passDialog(Tmotdepasse &dialog)
 {
@@ -281,23 +304,33 @@ StepOutcome runPasswordStep(Tmotdepasse &dialog, const QString &keyName)
     platform::SettingsKey key(keyName);
     // A first start only when the key is absent, or sound and truly without the value: a key
     // that cannot be read or parsed would read as empty.
+    // Never a first start where the settings may have lost a password: that would let anyone
+    // choose a new one and open every patient file.
     const platform::SettingsKey::Condition condition = key.condition();
-    StoredKind kind = StoredKind::Damaged;
-    QString stored;
-    QString cipher;
-    if (condition == platform::SettingsKey::Condition::Absent || condition == platform::SettingsKey::Condition::Sound) {
-        stored = key.read(kStoredValueName);
-        cipher = cipherKey(keyName);
-        // The programs never write an empty value: one that is there but empty was cut short.
-        kind = stored.isEmpty() && key.hasValue(kStoredValueName) ? StoredKind::Damaged : classify(stored, cipher);
+    const QString file = QDir::toNativeSeparators(key.filePath());
+    if (condition != platform::SettingsKey::Condition::Absent && condition != platform::SettingsKey::Condition::Sound) {
+        endOnDamage(QStringLiteral("Le fichier des réglages %1 est illisible ou endommagé : le mot de passe "
+                                   "enregistré ne peut pas être lu.")
+                        .arg(file));
+        return StepOutcome::NotStored;
     }
-
+    // No writer leaves the settings without a value: an empty file beside a practice that has
+    // patient files was cut short by a crash or a full disk.
+    if (key.holdsNoValue() && practiceHasPatientFiles()) {
+        endOnDamage(QStringLiteral("Le fichier des réglages %1 est vide alors que le cabinet a des dossiers de "
+                                   "patients : il est endommagé et le mot de passe enregistré est perdu.")
+                        .arg(file));
+        return StepOutcome::NotStored;
+    }
+    const QString stored = key.read(kStoredValueName);
+    const QString cipher = cipherKey(keyName);
+    // The programs never write an empty value: one that is there but empty was cut short.
+    const StoredKind kind =
+        stored.isEmpty() && key.hasValue(kStoredValueName) ? StoredKind::Damaged : classify(stored, cipher);
     if (kind == StoredKind::Damaged) {
-        // Never treat this as a first start: that would let anyone choose a new password.
-        platform::Dialogs::current().showError(
-            QStringLiteral("Le mot de passe enregistré est illisible ou endommagé.\n"
-                           "Le programme va s'arrêter."));
-        platform::terminateProgram(kExitDamagedValue);
+        endOnDamage(QStringLiteral("Le mot de passe enregistré dans le fichier des réglages %1 est illisible ou "
+                                   "endommagé.")
+                        .arg(file));
         return StepOutcome::NotStored;
     }
 

@@ -96,8 +96,10 @@ inline bool showHandlerGoesOn(StepOutcome outcome)
 // dialog is up every other window of the program and every command they hold are disabled. Reads the
 // stored value from the settings key itself, shows the dialog modally, stores a chosen password
 // as a hash, and replaces an older scrambled value by a hash once it has been typed. When the lock
-// is not passed, the stored value is damaged or unreadable, or a chosen password cannot be stored,
-// it ends the program through platform::terminateProgram (which does not return in the programs).
+// is not passed, the settings file or the stored value is damaged or unreadable (an empty settings
+// file counts as damaged when the register of the practice holds a patient file), or a chosen
+// password cannot be stored, it ends the program through platform::terminateProgram (which does
+// not return in the programs), after a message that names the settings file where it is at fault.
 StepOutcome runPasswordStep(Tmotdepasse &dialog, const QString &keyName = kSettingsKeyName);
 
 // The key string of the older scrambled form, as the settings key gives it.

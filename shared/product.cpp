@@ -20,12 +20,12 @@ namespace kavio {
 
 ProductVariant ProductVariant::workstation()
 {
-    return {QStringLiteral("Kavio 2012"), QStringLiteral("Kavio 2012  pour Windows XP/Vista/7/8"), 248, false};
+    return {QStringLiteral("Kavio 2012"), QStringLiteral("Kavio 2012  pour Windows XP/Vista/7/8"), 248, false, false};
 }
 
 ProductVariant ProductVariant::secretary()
 {
-    return {QStringLiteral("Kavio 2006"), QStringLiteral("Kavio 2006  pour Windows 98/NT/XP"), 245, true};
+    return {QStringLiteral("Kavio 2006"), QStringLiteral("Kavio 2006  pour Windows 98/NT/XP"), 245, true, true};
 }
 
 QPixmap productPicture()
@@ -153,14 +153,17 @@ QColor classLibraryColour(qint32 value)
     return palette.color(QPalette::Window);
 }
 
-std::optional<QColor> aboutColourFromIni(const QString &programFolder)
+std::optional<QColor> aboutColourFromIni(const QString &programFolder, bool tellUnreadable)
 {
     const QString path = platform::findFileNoCase(QDir(programFolder).filePath(QStringLiteral("kavio.ini")));
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return std::nullopt;
     QString text;
-    if (!platform::readTextFile(path, &text))
-        return std::nullopt;
+    if (!platform::readTextFile(path, &text)) {
+        if (!tellUnreadable)
+            return std::nullopt;
+        throw platform::Error(QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path)));
+    }
     const QStringList lines = platform::splitLines(text);
     if (lines.isEmpty())
         throw platform::Error(QStringLiteral("Indice de liste hors limites (0)"));

@@ -15,6 +15,9 @@ struct ProductVariant {
     QString aboutTitle;        // the first line of the About box
     int aboutWidth = 248;      // client width of the About box
     bool aboutOnScreen = false; // centred on the screen (else on the main window)
+    // Whether the About box tells that kavio.ini cannot be read. The workstation's settings
+    // import reads the same file earlier at every start and tells it already.
+    bool aboutTellsUnreadableIni = true;
 
     static ProductVariant workstation();
     static ProductVariant secretary();
@@ -48,7 +51,9 @@ QColor classLibraryColour(qint32 value);
 
 // The About box colour: line 0 of kavio.ini in the program folder. Nothing when there is no file;
 // throws ConversionError when line 0 is not a whole number, and the list-index error when the file
-// has no line 0.
-std::optional<QColor> aboutColourFromIni(const QString &programFolder);
+// has no line 0. Something there that cannot be read as a file (a FIFO, a device, a folder, a file
+// without the right to read it) gives nothing, or throws platform::Error with the French message
+// when `tellUnreadable` is true; it is never waited on.
+std::optional<QColor> aboutColourFromIni(const QString &programFolder, bool tellUnreadable = true);
 
 } // namespace kavio

@@ -1,5 +1,6 @@
 #include "rechercher.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QGridLayout>
@@ -128,11 +129,12 @@ QString TRechercher::coloursFile()
 void TRechercher::FormCreate()
 {
     const QString path = coloursFile();
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return;
     QString text;
+    // Never waited on: a FIFO, a device or a folder in its place is told as a file not read.
     if (!platform::readTextFile(path, &text))
-        return;
+        throw platform::Error(QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path)));
     const QStringList lines = platform::splitLines(text);
     for (int i = 0; i < 3; ++i)
         if (i >= lines.size())

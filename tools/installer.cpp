@@ -157,7 +157,7 @@ QStringList installPractice(Options options)
     QStringList report;
     if (options.dataFolder.isEmpty())
         options.dataFolder = store::Engine::defaultDataFolder();
-    QDir().mkpath(options.dataFolder);
+    platform::makeOwnerOnlyPath(options.dataFolder);
     QFile::setPermissions(options.dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QDir folder(options.dataFolder);
     if (options.kavioTarget.driver.isEmpty())

@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
 
@@ -69,7 +70,7 @@ bool ownerAlive(const QString &owner)
 // A read statement straight on the connection's SQLite handle: the rows and locks Qt's layer
 // would give, without its per-statement conversions and bookkeeping. Values come out as Qt's
 // SQLite driver makes them (NULL a null text, INTEGER a 64-bit whole number, REAL a double,
-// TEXT a text, BLOB bytes), so both readings of a row are the same.
+// TEXT a text, BLOB bytes), except that well-formed text is read exactly as stored.
 class SqliteReadStatement : public ReadStatement {
 public:
     SqliteReadStatement(sqlite3 *db, const QString &sql) : m_db(db)
@@ -131,15 +132,22 @@ public:
             return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
                               sqlite3_column_bytes(m_statement, column));
         default: {
-            // Text in ASCII, most of it (names, numbers, dates), is the same in every encoding:
-            // taken from the stored bytes without the engine's conversion. So is well-formed
-            // UTF-8 (accented names) that the engine would decode the same way.
+            // Well-formed text is taken from the stored bytes exactly, without the engine's
+            // conversion to UTF-16, which turns U+FFFE and U+FFFF into U+FFFD: ASCII (most of
+            // it: names, numbers, dates) as it stands, other UTF-8 decoded with every character
+            // kept, a byte-order mark included. Only malformed bytes go through the engine.
             const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
             const int size = sqlite3_column_bytes(m_statement, column);
             if (isAscii(bytes, size))
                 return QString::fromLatin1(bytes, size);
-            if (decodesAlike(bytes, size))
-                return QString::fromUtf8(bytes, size);
+            if (bytes && QByteArrayView(bytes, size).isValidUtf8()) {
+                // Only a text holding the lead byte 0xEF may start with the mark, which Qt's
+                // plain decoding would drop.
+                if (!std::memchr(bytes, 0xEF, size_t(size)))
+                    return QString::fromUtf8(bytes, size);
+                QStringDecoder exact(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+                return QString(exact.decode(QByteArrayView(bytes, size)));
+            }
             const void *text = sqlite3_column_text16(m_statement, column);
             return QString(static_cast<const QChar *>(text),
                            sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
@@ -161,13 +169,6 @@ private:
             if (static_cast<unsigned char>(bytes[i]) >= 0x80)
                 return false;
         return true;
-    }
-    // Whether Qt decodes the stored UTF-8 as the engine does: well-formed, and without the lead
-    // byte 0xEF of U+F000 to U+FFFF, which holds the byte-order mark (Qt drops it, the engine
-    // keeps it) and U+FFFE and U+FFFF (the engine replaces them).
-    static bool decodesAlike(const char *bytes, int size)
-    {
-        return bytes && !std::memchr(bytes, 0xEF, size_t(size)) && QByteArrayView(bytes, size).isValidUtf8();
     }
     // As Qt's SQLite driver binds each kind of value.
     int bind(int mark, const QVariant &v)

@@ -54,7 +54,9 @@ RecordScan::RecordScan(const Table &from, const QStringList &fields, Direction d
         if (!f)
             throw EngineError(msg::fieldNotFound(name));
         const QString column = Driver::quote(f->name);
-        columns << QStringLiteral("CASE WHEN %1 IS NULL OR %1 = '' THEN 1 ELSE 0 END").arg(column);
+        // Empty as a dataset shows it: no value, or a value of no characters, whether stored as
+        // text or as bytes (a value of zero bytes is no empty text to the engine's "= ''").
+        columns << QStringLiteral("CASE WHEN %1 IS NULL OR length(%1) = 0 THEN 1 ELSE 0 END").arg(column);
         m_kinds << FieldKind::Number;
     }
     const QStringList order = from.indexFieldNames().isEmpty() ? QStringList()

@@ -31,7 +31,8 @@ public:
     // first chunks are short, so that a walk that ends after a few rows reads little. Without a
     // current row the walk is empty.
     // After the named fields, the walk can read of other fields only whether they are empty (no
-    // value, or an empty text): value() of such a field is 1 when it is, 0 otherwise.
+    // value, or a value of no characters or bytes): value() of such a field is 1 when it is, 0
+    // otherwise.
     enum class Direction { Forward, Backward };
     RecordScan(const Table &from, const QStringList &fields, Direction direction,
                const QStringList &emptinessOf = {});

@@ -546,4 +546,24 @@ TEST_P(SearchTest, NextFreeSkipsFridaysAndTheLunchLine)
     EXPECT_EQ(view.maximum, 1) << "recomputed for the last row";
 }
 
+TEST_P(SearchTest, ATextIsSearchedAsStoredEveryCharacterKept)
+{
+    // U+FFFE and U+FFFF are no letters, and neither is U+FFFD, the mark of a character that could
+    // not be read: each is found only where it stands.
+    writeSlot(d(2024, 3, 8), QStringLiteral("11h"), QStringLiteral("RV ") + QChar(0xFFFE) + QStringLiteral(" ANNE"));
+    writeSlot(d(2024, 3, 12), QStringLiteral("9 h"), QStringLiteral("RV ") + QChar(0xFFFF));
+    const struct {
+        QChar typed;
+        QDate found; // invalid: nowhere
+    } cases[] = {{QChar(0xFFFD), QDate()}, {QChar(0xFFFE), d(2024, 3, 8)}, {QChar(0xFFFF), d(2024, 3, 12)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.typed.unicode()));
+        show(d(2024, 3, 6));
+        const ScanResult r = search(&AgendaSearches::forward, QString(c.typed));
+        EXPECT_EQ(r.found(), c.found.isValid());
+        if (c.found.isValid())
+            EXPECT_EQ(shown(), c.found);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SearchTest, testing_kavio::allEngines(), testing_kavio::engineParamName);

@@ -416,6 +416,37 @@ TEST_F(AgendaWindow, ShortSettingsFileShowsTheListErrorAndKeepsTheDesignAlias)
     EXPECT_EQ(shown(), d(2024, 3, 6));
 }
 
+TEST_F(AgendaWindow, SomethingElseThanAFileInPlaceOfTheSettingsFileIsToldAndNeverWaitedOn)
+{
+    // A FIFO (opening it to read would wait for a writer), a link to a device that never ends, a
+    // folder: the agenda tells it and starts on its design alias.
+    const QString path = QDir(programDir.path()).filePath(QStringLiteral("Agenda.ini"));
+    for (const char *kind : {"FIFO", "/dev/zero", "folder"}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<testing_kavio::Fifo> fifo;
+        if (QByteArray(kind) == "FIFO") {
+            fifo = std::make_unique<testing_kavio::Fifo>(path);
+            ASSERT_TRUE(fifo->made());
+        } else if (QByteArray(kind) == "folder") {
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        dialogs.clear();
+        open();
+        EXPECT_EQ(dialogs.errors(),
+                  QStringList{QStringLiteral("Impossible de lire le fichier %1").arg(QDir::toNativeSeparators(path))});
+        EXPECT_EQ(w->Table1->aliasName(), QStringLiteral("Agenda"));
+        EXPECT_EQ(shown(), d(2024, 3, 6));
+        if (fifo)
+            EXPECT_FALSE(fifo->waitedOn()) << "the agenda waited on the FIFO";
+        w.reset();
+        fifo.reset();
+        QFile::remove(path);
+        QDir().rmdir(path);
+    }
+}
+
 TEST_F(AgendaWindow, ChoosingAliasesAsksSixTimesEndsOnCabinetThreeAndSaves)
 {
     open();
@@ -566,6 +597,45 @@ TEST_F(AgendaWindow, SearchesThroughKeysAndMenus)
     press(Qt::Key_F6);
     EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("RV libre à 9h"));
     EXPECT_EQ(shown(), d(2024, 3, 9));
+}
+
+TEST_F(AgendaWindow, TheSearchesReadTheSlotsAsStoredAndASlotOfNoBytesIsFree)
+{
+    // A text holding U+FFFE, a character that is no letter, stored on Friday 8 March; the store
+    // keeps it as its UTF-8 bytes.
+    const QString odd = QStringLiteral("RV ") + QChar(0xFFFE) + QStringLiteral(" ANNE");
+    writeSlot(d(2024, 3, 8), QStringLiteral("11h"), odd);
+    EXPECT_EQ(practice.execSql(QStringLiteral("Agenda"),
+                               QStringLiteral("SELECT hex(\"11h\") FROM \"CALEND\" WHERE \"Jour\" = '2024-03-08'"))
+                  .toString(),
+              QStringLiteral("525620EFBFBE20414E4E45"));
+    // Today, Wednesday 6 March: every slot taken but 14h, where another program left a value of
+    // zero bytes, which the page shows empty.
+    QStringList taken;
+    for (const QString &field : agenda::SlotFields())
+        taken << QStringLiteral("\"%1\" = 'pris'").arg(field);
+    practice.execSql(QStringLiteral("Agenda"), QStringLiteral("UPDATE \"CALEND\" SET %1 WHERE \"Jour\" = '2024-03-06'")
+                                                   .arg(taken.join(QStringLiteral(", "))));
+    practice.execSql(QStringLiteral("Agenda"),
+                     QStringLiteral("UPDATE \"CALEND\" SET \"14h\" = X'' WHERE \"Jour\" = '2024-03-06'"));
+    open();
+    EXPECT_EQ(slot(QStringLiteral("14h"))->text(), QString());
+    EXPECT_EQ(slot(QStringLiteral("14h15"))->text(), QStringLiteral("pris"));
+
+    press(Qt::Key_F6);
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("RV libre à 14h"));
+    EXPECT_EQ(shown(), d(2024, 3, 6));
+
+    // U+FFFD, the mark of a character that could not be read, is found nowhere; U+FFFE is found
+    // where it stands, and the page shows the slot as it is stored.
+    dialogs.answerInput(QString(QChar(0xFFFD)));
+    press(Qt::Key_F5);
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QStringLiteral("Pas de RV"));
+    dialogs.answerInput(QString(QChar(0xFFFE)));
+    press(Qt::Key_F5);
+    EXPECT_EQ(testing_kavio::lastRecorded(dialogs.texts()), QString(QChar(0xFFFE)) + QStringLiteral(": RV à 11h"));
+    EXPECT_EQ(shown(), d(2024, 3, 8));
+    EXPECT_EQ(slot(QStringLiteral("11h"))->text(), odd);
 }
 
 TEST_F(AgendaWindow, StopButtonDuringAScanAndCommandsRefusedMeanwhile)

@@ -127,38 +127,43 @@ TEST_P(StoreScan, AWalkInADatasetsOrderFromItsRowEitherWay)
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreScan, testing_kavio::allEngines(), testing_kavio::engineParamName);
 
-// Text that another program stored in an SQLite file, well-formed or not: the walks and the
-// dataset read it as Qt's own SQLite layer reads it.
-TEST(StoreScanSqlite, StoredTextReadsAsQtsLayerReadsIt)
+// Text that another program stored in an SQLite file: well-formed UTF-8 reads exactly as stored
+// (every character kept: a byte-order mark, U+FFFE, U+FFFF), as PostgreSQL gives it back; malformed
+// bytes read as Qt's own SQLite layer reads them. The walks and the dataset read it alike.
+TEST(StoreScanSqlite, StoredTextReadsExactlyAndMalformedBytesAsQtsLayerReadsThem)
 {
     install::Options o;
     o.today = QDate(2024, 3, 6);
     o.yearsBefore = 0;
     o.yearsAfter = 0;
     testing_kavio::Practice practice(o);
-    const char *const stored[] = {
-        "4D415254494E",             // ASCII
-        "C3894C49534520C5932066C3AA", // accented letters
-        "F09F918120C3A9",           // beyond the 16-bit plane
-        "EFBBBF444F4E",             // a byte-order mark first
-        "4141EFBFBE",               // U+FFFE
-        "41C3",                     // cut short
-        "41A9C3A9",                 // a stray continuation byte
-        "C0AF",                     // overlong
-        "EDA08041",                 // an encoded surrogate
-        "E9636F6C65",               // Windows-1252, not UTF-8
+    const struct {
+        const char *hex;
+        const char16_t *exact; // nullptr: malformed
+    } stored[] = {
+        {"4D415254494E", u"MARTIN"},                          // ASCII
+        {"C3894C49534520C5932066C3AA", u"ÉLISE œ fê"},        // accented letters
+        {"F09F918120C3A9", u"\U0001F441 é"},                 // beyond the 16-bit plane
+        {"EFBBBF444F4E", u"\uFEFFDON"},                      // a byte-order mark first
+        {"4141EFBFBE", u"AA\uFFFE"},                         // U+FFFE
+        {"EFBFBF41EFBBBF", u"\uFFFFA\uFEFF"},                // U+FFFF, a mark inside
+        {"41C3", nullptr},                                    // cut short
+        {"41A9C3A9", nullptr},                                // a stray continuation byte
+        {"C0AF", nullptr},                                    // overlong
+        {"EDA08041", nullptr},                                // an encoded surrogate
+        {"E9636F6C65", nullptr},                              // Windows-1252, not UTF-8
     };
-    const QStringList fields = {QStringLiteral("9 h"), QStringLiteral("9h15"), QStringLiteral("9h30"),
-                               QStringLiteral("9h45"), QStringLiteral("10h"), QStringLiteral("10h15"),
-                               QStringLiteral("10h30"), QStringLiteral("10h45"), QStringLiteral("11h"),
-                               QStringLiteral("11h15")};
+    const QStringList fields = {QStringLiteral("9 h"),   QStringLiteral("9h15"),  QStringLiteral("9h30"),
+                                QStringLiteral("9h45"),  QStringLiteral("10h"),   QStringLiteral("10h15"),
+                                QStringLiteral("10h30"), QStringLiteral("10h45"), QStringLiteral("11h"),
+                                QStringLiteral("11h15"), QStringLiteral("11h30")};
     QStringList sets;
     for (int i = 0; i < fields.size(); ++i)
-        sets << QStringLiteral("\"%1\" = CAST(X'%2' AS TEXT)").arg(fields[i], QLatin1String(stored[i]));
+        sets << QStringLiteral("\"%1\" = CAST(X'%2' AS TEXT)").arg(fields[i], QLatin1String(stored[i].hex));
     practice.execSql(QStringLiteral("Agenda"), QStringLiteral("UPDATE \"CALEND\" SET %1 WHERE \"Jour\" = '2024-03-06'")
                                                    .arg(sets.join(QStringLiteral(", "))));
 
-    QStringList qtRead;
+    QStringList expected;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("qt-layer"));
         db.setDatabaseName(practice.agendaFile());
@@ -170,10 +175,9 @@ TEST(StoreScanSqlite, StoredTextReadsAsQtsLayerReadsIt)
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT %1 FROM \"CALEND\" WHERE \"Jour\" = '2024-03-06'").arg(columns.join(u','))));
         ASSERT_TRUE(q.next());
         for (int i = 0; i < fields.size(); ++i)
-            qtRead << q.value(i).toString();
+            expected << (stored[i].exact ? QStringView(stored[i].exact).toString() : q.value(i).toString());
     }
     QSqlDatabase::removeDatabase(QStringLiteral("qt-layer"));
-    ASSERT_EQ(qtRead[3].left(1), QString(QChar(0xFEFF))) << "the mark is part of the stored text";
 
     store::Table days(QStringLiteral("Agenda"), QStringLiteral("CALEND.DB"));
     days.setIndexFieldNames(QStringLiteral("Jour"));
@@ -182,8 +186,8 @@ TEST(StoreScanSqlite, StoredTextReadsAsQtsLayerReadsIt)
     RecordScan walk(days, fields, RecordScan::Direction::Forward);
     ASSERT_TRUE(walk.next());
     for (int i = 0; i < fields.size(); ++i) {
-        EXPECT_EQ(walk.value(i).toString(), qtRead[i]) << stored[i];
-        EXPECT_EQ(days.asString(fields[i]), qtRead[i]) << stored[i];
+        EXPECT_EQ(walk.value(i).toString(), expected[i]) << stored[i].hex;
+        EXPECT_EQ(days.asString(fields[i]), expected[i]) << stored[i].hex;
     }
 }
 

@@ -3,11 +3,14 @@
 // commands are enabled at the first and a later showing, after a dialog of the window closed, and
 // after another program held the keyboard.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
@@ -91,4 +94,42 @@ TEST_F(FrontDeskWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
             EXPECT_EQ(sweep.situationsChecked(), ContractSweep::situationsOf(mainWindow) + ContractSweep::situationsOf(search));
         });
     main->hide();
+}
+
+TEST_F(FrontDeskWindows, SomethingElseThanAFileInPlaceOfAColoursFileIsToldAndNeverWaitedOn)
+{
+    // The About box's colour (kavio.ini beside the program) and the search dialog's colours
+    // ("c:\windows\kavio.ini"): a FIFO (opening it to read would wait for a writer), a link to a
+    // device that never ends, a folder.
+    QTemporaryDir windows;
+    m_desktop.windowsFolder(windows.path());
+    const QString besideProgram = QDir(m_program.path()).filePath(QStringLiteral("kavio.ini"));
+    const QString inWindows = QDir(windows.path()).filePath(QStringLiteral("kavio.ini"));
+    for (const QString &path : {besideProgram, inWindows}) {
+        for (const char *kind : {"FIFO", "/dev/zero", "folder"}) {
+            SCOPED_TRACE(path.toStdString() + " " + kind);
+            std::unique_ptr<Fifo> fifo;
+            if (QByteArray(kind) == "FIFO") {
+                fifo = std::make_unique<Fifo>(path);
+                ASSERT_TRUE(fifo->made());
+            } else if (QByteArray(kind) == "folder") {
+                ASSERT_TRUE(QDir().mkdir(path));
+            } else {
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+            }
+            m_dialogs.clear();
+            {
+                secretary::Secretariat desk;
+                desk.setSplashMilliseconds(0);
+                desk.create();
+            }
+            EXPECT_EQ(m_dialogs.errors(), QStringList{QStringLiteral("Impossible d'ouvrir le fichier '%1'")
+                                                          .arg(QDir::toNativeSeparators(path))});
+            if (fifo)
+                EXPECT_FALSE(fifo->waitedOn()) << "the start waited on the FIFO";
+            fifo.reset();
+            QFile::remove(path);
+            QDir().rmdir(path);
+        }
+    }
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QScopeGuard>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "platform/dialogs.h"
@@ -125,6 +127,58 @@ TEST_F(PasswordLockTest, FirstStartChoosesAndConfirmsAPasswordStoredAsAHash)
     EXPECT_TRUE(dlg.Edit1->text().isEmpty());
     EXPECT_TRUE(dlg.Edit2->text().isEmpty());
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(PasswordLockTest, TheSettingsAreNeverWrittenInPlaceSoNoCrashLeavesThemEmptyOrCutShort)
+{
+    // What the settings folder sees while the password chosen at the first start is stored, and
+    // while a value is saved later: the key's file only ever appears whole, renamed from a
+    // temporary file, so that a crash or a full disk at any moment leaves it as it was.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(m_dir.path()).constData(),
+                                  IN_CREATE | IN_MODIFY | IN_MOVED_TO),
+              0);
+    const QString name = QFileInfo(key.filePath()).fileName();
+    // What happened under the key's own name since the last call (a file opened to write and
+    // closed unchanged is no write).
+    const auto seenOnTheKey = [&] {
+        QStringList seen;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->len && QFile::decodeName(event->name) == name)
+                    seen << (event->mask & IN_MOVED_TO ? QStringLiteral("renamed to")
+                             : event->mask & IN_CREATE ? QStringLiteral("created")
+                                                       : QStringLiteral("written"));
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen;
+    };
+
+    Tmotdepasse dlg(Program::Workstation);
+    StepOutcome outcome{};
+    ASSERT_EQ(run(dlg,
+                  [](Tmotdepasse &d) {
+                      type(d.Edit1, QStringLiteral("Secret1"));
+                      attempt(d, QStringLiteral("Secret1"));
+                  },
+                  &outcome),
+              -1);
+    ASSERT_EQ(outcome, StepOutcome::Chosen);
+    EXPECT_EQ(seenOnTheKey(), QStringList{QStringLiteral("renamed to")});
+    EXPECT_TRUE(verifyHash(stored(), QStringLiteral("Secret1")));
+
+    ASSERT_TRUE(key.write(QStringLiteral("Ville"), QStringLiteral("Paris")));
+    EXPECT_EQ(seenOnTheKey(), QStringList{QStringLiteral("renamed to")});
+    EXPECT_TRUE(verifyHash(stored(), QStringLiteral("Secret1")));
+    // No temporary file is left, and the key is its owner's only.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+    EXPECT_EQ(QFileInfo(key.filePath()).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 TEST_F(PasswordLockTest, FirstStartWithNothingTypedStoresNothingAndAsksAgainNextTime)
@@ -365,13 +419,17 @@ TEST_F(PasswordLockTest, DamagedStoredValueEndsTheProgramWithAMessageAndChangesN
 
 TEST_F(PasswordLockTest, KeyThatCannotBeReadIsNeverAFirstStart)
 {
-    // A key that exists but cannot be read would read every value as empty.
+    // A key that exists but cannot be read would read every value as empty. The message names
+    // the settings file, not only the password.
     ASSERT_TRUE(QDir().mkpath(key.filePath()));
     Tmotdepasse dlg(Program::Workstation);
     bool driven = false;
     EXPECT_EQ(run(dlg, [&](Tmotdepasse &) { driven = true; }), kExitDamagedValue);
     EXPECT_FALSE(driven);
-    EXPECT_EQ(dialogs.errors().size(), 1);
+    EXPECT_EQ(dialogs.errors(),
+              QStringList{QStringLiteral("Le fichier des réglages %1 est illisible ou endommagé : le mot de passe "
+                                         "enregistré ne peut pas être lu.\nLe programme va s'arrêter.")
+                              .arg(QDir::toNativeSeparators(key.filePath()))});
 }
 
 TEST_F(PasswordLockTest, SecretaryVariantIsCaptionedKavio2006AndCentredOnItsMainWindow)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end on a virtual X display, with real key presses: what stands in place of a file read at
-# start never makes a program wait, and a start-up password that cannot be stored ends the
-# program. Each time the program shows its error box ("Erreur"), ends with status 1 once it is
-# answered, and its main window never comes.
+# start never makes a program wait, an empty settings file beside a practice that has patient
+# files is no first start, and a start-up password that cannot be stored ends the program. Each
+# time the program shows its error box ("Erreur"), ends with status 1 once it is answered, and its
+# main window never comes.
 #   start_refusals_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 
@@ -36,6 +37,24 @@ start_refused kavio_2000
 refused kavio_2000 "^Kavio 2012 - Cabinet"
 start_refused Kavio_secretariat
 refused Kavio_secretariat "^Kavio Secrétariat - Cabinet"
+rm "$SETTINGS/Kavio 20xx.ini"
+
+# An empty settings file, as a crash or a full disk during a save leaves it, beside a practice that
+# has a patient file: no password can be chosen in place of the one that was lost.
+python3 - "$XDG_DATA_HOME/kavio/kavio.sqlite" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect("file:%s?mode=rw" % sys.argv[1], uri=True, timeout=10)
+db.execute('INSERT INTO "donnees" ("NomPrénom", "Nom", "Prénom", "N°Dossier", "_key_NomPrénom", "_key_Nom", '
+           '"_key_Prénom", "_key_N°Dossier") VALUES (?, ?, ?, 1, ?, ?, ?, 1)',
+           ("DURAND Anne", "DURAND", "Anne", "DURAND ANNE", "DURAND", "ANNE"))
+db.commit()
+PY
+: >"$SETTINGS/Kavio 20xx.ini"
+start_refused kavio_2000
+refused kavio_2000 "^Kavio 2012 - Cabinet"
+start_refused Kavio_secretariat
+refused Kavio_secretariat "^Kavio Secrétariat - Cabinet"
+[ ! -s "$SETTINGS/Kavio 20xx.ini" ] || fail "something was written into the empty settings file"
 rm "$SETTINGS/Kavio 20xx.ini"
 
 # A FIFO in place of the aliases file: the statistics cannot open their tables.

@@ -286,9 +286,10 @@ PracticeSettings SettingsStore::load()
 bool SettingsStore::importKavioIni(PracticeSettings &settings)
 {
     const QString path = platform::programFile(QStringLiteral("kavio.ini"));
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return false;
     QString text;
+    // Never waited on: a FIFO, a device or a folder in its place is told as a file not opened.
     if (!platform::readTextFile(path, &text)) {
         showError(QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path)));
         return false;

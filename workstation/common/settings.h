@@ -107,7 +107,8 @@ public:
     PracticeSettings load();
 
     // The one-time import of kavio.ini beside the program: a complete file is applied, saved
-    // and deleted; a short file or one with a bad number is reported, imports nothing and is kept.
+    // and deleted; a short file or one with a bad number is reported, imports nothing and is kept,
+    // and so is something in its place that cannot be read as a file (never waited on).
     // Returns true when a file was imported.
     bool importKavioIni(PracticeSettings &settings);
     // Reads the key over the current values: a value counts only when it is not empty.

@@ -1,10 +1,11 @@
 #include "workstation/messaging/apicrypt_exchange.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -24,6 +25,8 @@
 namespace {
 
 const QString kInputName = QStringLiteral("cryptage.txt");
+// The lock of the exchanges in the program folder, which every workstation of the practice may share.
+const QString kLockName = QStringLiteral("cryptage.verrou");
 // The exchange folders in the temporary folder: "kavio-apicrypt-<pid>-XXXXXX", the process that
 // made it in the name; earlier versions made "kavio-apicrypt-XXXXXX".
 const QString kFolderPrefix = QStringLiteral("kavio-apicrypt-");
@@ -74,6 +77,16 @@ QString ApicryptExchange::programOutputPath()
     return platform::programFile(kInputName + QStringLiteral(".api"));
 }
 
+QString ApicryptExchange::lockPath()
+{
+    return QDir(platform::programFolder()).filePath(kLockName);
+}
+
+int ApicryptExchange::turnWaitLimitMs()
+{
+    return 2 * platform::HelperRun::timeLimitMs();
+}
+
 bool ApicryptExchange::isRunning() const
 {
     return Timer1->isActive() || Timer2->isActive() || m_call->isRunning();
@@ -81,11 +94,15 @@ bool ApicryptExchange::isRunning() const
 
 bool ApicryptExchange::isCalling() const
 {
-    return m_call->isRunning();
+    return m_call->isRunning() || isWaitingForTurn();
 }
 
 void ApicryptExchange::cancelCall()
 {
+    if (isWaitingForTurn()) {
+        abandon(QStringLiteral("Le chiffrement a été interrompu : rien n'a été envoyé"));
+        return;
+    }
     m_call->cancel();
 }
 
@@ -93,18 +110,83 @@ void ApicryptExchange::reset()
 {
     Timer1->stop();
     Timer2->stop();
+    stopWaiting();
     if (m_call->isRunning()) {
         // Stopped without a word: whoever resets has moved on.
         QSignalBlocker quiet(m_call);
         m_call->cancel();
     }
     m_folder.reset(); // removes the folder with whatever it holds
-    if (m_called)
-        QFile::remove(programOutputPath());
+    releaseTurn();
     m_called = false;
-    m_handedOff = -1;
     m_lastSize = -1;
     m_lastModified = -1;
+}
+
+void ApicryptExchange::stopWaiting()
+{
+    if (m_waitingSince < 0)
+        return;
+    m_waitingSince = -1;
+    Q_EMIT waiting(false);
+}
+
+bool ApicryptExchange::takeTurn()
+{
+    if (!m_turn) {
+        m_turn = std::make_unique<QLockFile>(lockPath());
+        // A lock whose workstation ended without giving it back (its process gone, or the lock
+        // older than any exchange lasts and no longer held) is taken over.
+        m_turn->setStaleLockTime(turnWaitLimitMs());
+    }
+    if (m_turn->tryLock(0)) {
+        stopWaiting();
+        // No exchange runs but this one: a file beside the program is what an exchange that
+        // ended without reading it left, never the output of this call.
+        const QString leftover = programOutputPath();
+        const QFileInfo found(leftover);
+        if ((found.exists() || found.isSymLink()) && !QFile::remove(leftover)) {
+            abandon(QStringLiteral("Le fichier %1 laissé par un chiffrement précédent ne peut pas être supprimé : le "
+                                   "message ne peut pas être chiffré")
+                        .arg(QDir::toNativeSeparators(leftover)));
+            return false;
+        }
+        return true;
+    }
+    if (m_turn->error() != QLockFile::LockFailedError) {
+        abandon(QStringLiteral("Le verrou %1 du chiffrement ne peut pas être créé dans le dossier du programme : le "
+                               "message ne peut pas être chiffré")
+                    .arg(QDir::toNativeSeparators(lockPath())));
+        return false;
+    }
+    // Another workstation's exchange runs: this one waits for its turn, at most as long as two
+    // calls may last.
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (m_waitingSince < 0) {
+        m_waitingSince = now;
+        Q_EMIT waiting(true);
+    } else if (now - m_waitingSince > turnWaitLimitMs()) {
+        abandon(QStringLiteral("Un autre poste chiffre un message depuis plus de %1 secondes : le chiffrement de "
+                               "celui-ci est abandonné, rien n'a été envoyé")
+                    .arg(turnWaitLimitMs() / 1000));
+    }
+    return false;
+}
+
+void ApicryptExchange::releaseTurn()
+{
+    if (!m_turn)
+        return;
+    if (m_turn->isLocked()) {
+        // What lies beside the program while the lock is held is this exchange's own.
+        if (m_called) {
+            const QString output = programOutputPath();
+            if (QFileInfo::exists(output))
+                QFile::remove(output);
+        }
+        m_turn->unlock();
+    }
+    m_turn.reset();
 }
 
 void ApicryptExchange::abandon(const QString &message)
@@ -116,7 +198,6 @@ void ApicryptExchange::abandon(const QString &message)
 bool ApicryptExchange::start(const QStringList &lines)
 {
     reset();
-    QFile::remove(programOutputPath()); // an earlier exchange's
     m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + kFolderPrefix +
                                                QString::number(QCoreApplication::applicationPid()) +
                                                QStringLiteral("-XXXXXX"));
@@ -129,9 +210,6 @@ bool ApicryptExchange::start(const QStringList &lines)
         return false;
     }
     file.close();
-    // The time as the file system keeps it: an enciphered file older than the plain one is not ours.
-    // A share beside the program may keep times only to two seconds: that much earlier still counts.
-    m_handedOff = QFileInfo(inputPath()).lastModified().toMSecsSinceEpoch() - 2000;
     Timer2->start();
     return true;
 }
@@ -150,6 +228,8 @@ void ApicryptExchange::Timer2Timer()
         abandon(QStringLiteral("Il n'y a pas d'utilisateur enregistré pour Apicrypt"));
         return;
     }
+    if (!takeTurn())
+        return; // the next tick asks again, unless the exchange was abandoned
     Timer2->stop();
     m_called = true;
     // The helper checks and loads the library and makes the call; the texts go as the library
@@ -221,19 +301,24 @@ int ApicryptExchange::removeLeftovers(const QString &folder)
 
 QString ApicryptExchange::newOutput() const
 {
-    for (const QString &path : {inputPath() + QStringLiteral(".api"), programOutputPath()}) {
-        const QFileInfo output(path);
-        if (output.isFile() && output.lastModified().toMSecsSinceEpoch() >= m_handedOff)
-            return path;
-    }
+    const QString beside = inputPath() + QStringLiteral(".api");
+    if (QFileInfo(beside).isFile())
+        return beside;
+    // Beside the program, only while the lock taken for the call is held.
+    if (m_turn && m_turn->isLocked() && QFileInfo(programOutputPath()).isFile())
+        return programOutputPath();
     return QString();
 }
 
 void ApicryptExchange::Timer1Timer()
 {
     const QString path = newOutput();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // Nothing came of the call beside the program, and nothing will (whatever the library
+        // started ended with the call): the other workstations may have their turn.
+        releaseTurn();
         return;
+    }
     const QFileInfo output(path);
     const QString tooLarge = QStringLiteral("Le message chiffré dépasse 1 Mo : il ne peut pas être envoyé");
     if (output.size() > kMaxOutputSize) {

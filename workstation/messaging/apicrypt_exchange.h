@@ -5,6 +5,7 @@
 
 #include "platform/helperprogram.h"
 
+class QLockFile;
 class QTemporaryDir;
 class QTimer;
 
@@ -14,6 +15,15 @@ class QTimer;
 // helper program kavio_apicrypt, waited for while the windows keep answering: a library that
 // crashes, hangs past the time limit or is cancelled ends the exchange with a message, and nothing
 // of it is read.
+//
+// The program folder may be shared by every workstation of the practice (one installation on a
+// share): what a library writes there is everyone's. So one exchange at a time calls the library
+// and reads its output: it holds the lock file cryptage.verrou in the program folder from just
+// before the call until the enciphered file written there is read and removed. An exchange whose
+// turn has not come waits for it, telling so (waiting()), and can be cancelled meanwhile; when
+// the lock stays taken longer than any call may last, it gives up with a message. A file found
+// beside the program once the lock is taken is what an exchange that ended without reading it
+// left: it is removed before the call. Nothing else ever removes a file of another exchange.
 class ApicryptExchange : public QObject {
     Q_OBJECT
 public:
@@ -34,9 +44,10 @@ public:
     // their folder.
     void reset();
     bool isRunning() const;
-    // Whether the library's call is under way; cancelCall() stops it, and the exchange ends with
-    // its message.
+    // Whether the library's call is under way or waits for its turn; cancelCall() stops it, and
+    // the exchange ends with its message.
     bool isCalling() const;
+    bool isWaitingForTurn() const { return m_waitingSince >= 0; }
     void cancelCall();
     // At start: removes the exchange folders of this user's in `folder` (the temporary folder)
     // that a workstation which is no longer running left behind. Returns how many went.
@@ -45,6 +56,10 @@ public:
     QString inputPath() const;
     // The enciphered file as a library writes it in the folder it is given.
     static QString programOutputPath();
+    // The lock file of the exchanges in the program folder.
+    static QString lockPath();
+    // The longest an exchange waits for its turn: twice the longest a call may take.
+    static int turnWaitLimitMs();
     // The largest enciphered text taken (a report is far smaller).
     static constexpr qint64 kMaxOutputSize = 1024 * 1024;
 
@@ -54,6 +69,8 @@ public:
 Q_SIGNALS:
     // The enciphered file was read; the exchange files are gone.
     void enciphered(const QStringList &lines);
+    // The call waits for another workstation's exchange to end (true), or no longer waits.
+    void waiting(bool on);
 
 private:
     void Timer2Timer();
@@ -61,10 +78,16 @@ private:
     void abandon(const QString &message);
     void callEnded(platform::HelperRun::End end, int exitCode, const QByteArray &output);
     QString newOutput() const;
+    // Takes the lock of the program folder for the call; false while another exchange holds it
+    // (or after the exchange was abandoned with a message).
+    bool takeTurn();
+    void stopWaiting();
+    void releaseTurn();
 
     std::unique_ptr<QTemporaryDir> m_folder;
     platform::HelperRun *m_call = nullptr;
-    qint64 m_handedOff = -1; // outputs older than this (ms) are not of this exchange
+    std::unique_ptr<QLockFile> m_turn; // held from the call until its output is read
+    qint64 m_waitingSince = -1;        // when the wait for the turn began (ms), -1 when not waiting
     bool m_called = false;
     qint64 m_lastSize = -1;
     qint64 m_lastModified = -1;

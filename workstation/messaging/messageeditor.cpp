@@ -170,7 +170,16 @@ TfrmMessageEditor::TfrmMessageEditor(QWidget *parent)
     bbtnCancel = button("bbtnCancel", QStringLiteral("Annuler"), QStringLiteral("Close window"));
     BitBtn1->setEnabled(false);
     bbtnOk->setEnabled(false);
+    // Shown while the encipherment waits for another workstation's.
+    lblAttente = new QLabel(QStringLiteral("Un autre poste chiffre un message : le chiffrement de celui-ci attend "
+                                           "son tour (« Annuler » l'arrête)"),
+                            this);
+    lblAttente->setObjectName(QStringLiteral("lblAttente"));
+    lblAttente->setTextFormat(Qt::PlainText);
+    lblAttente->setWordWrap(true);
+    lblAttente->hide();
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(lblAttente, 1);
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(bbtnOk);
@@ -188,6 +197,7 @@ TfrmMessageEditor::TfrmMessageEditor(QWidget *parent)
     layout->addLayout(buttons);
 
     m_exchange = new ApicryptExchange(this);
+    connect(m_exchange, &ApicryptExchange::waiting, lblAttente, &QWidget::setVisible);
     connect(m_exchange, &ApicryptExchange::enciphered, this, [this](const QStringList &lines) {
         setMemoLines(Memo2, lines);
         m_encipheredFor = m_handOff;
@@ -374,8 +384,9 @@ void TfrmMessageEditor::BitBtn1Click()
 
 void TfrmMessageEditor::bbtnCancelClick()
 {
-    // While the library's call is under way, "Annuler" stops the call only: the exchange tells
-    // that nothing was sent, and the report stays to be sent otherwise or cancelled.
+    // While the library's call is under way or waits for its turn, "Annuler" stops the call only:
+    // the exchange tells that nothing was sent, and the report stays to be sent otherwise or
+    // cancelled.
     if (m_exchange->isCalling()) {
         m_exchange->cancelCall();
         return;

@@ -80,6 +80,7 @@ public:
     QPushButton *BitBtn1 = nullptr;    // "&HPRIM"
     QPushButton *bbtnOk = nullptr;     // "&Envoyer"
     QPushButton *bbtnCancel = nullptr; // "Annuler"
+    QLabel *lblAttente = nullptr;      // shown while the encipherment waits for its turn
 
     kavio::PatientIdentity identity;
     kavio::MessagingValues messaging;

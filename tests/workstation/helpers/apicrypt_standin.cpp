@@ -4,11 +4,14 @@
 // (STANDIN_WRITES_IN_FOLDER) "cryptage.txt.api" in the folder it is given.
 // After a call that wrote its output, it leaves the empty file "appel" in the key folder.
 // Three identifiers make it misbehave: "sortie-nul" puts NUL bytes in its output, "sortie-20Mo"
-// writes 20 MB on one line, "sans-sortie" writes nothing.
+// writes 20 MB on one line, "sans-sortie" writes nothing. An identifier "pause-X" makes a call
+// that, once its output is whole, leaves the file "pause-X.appel" in the key folder and returns
+// only when the file "pause-X.suite" is there: a call that lasts as long as a test needs.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 extern "C" __attribute__((visibility("default"))) int APICcrypter2(const char *input, const char *identifier,
                                                                   const char *folder, const char *a, const char *b,
@@ -47,5 +50,12 @@ extern "C" __attribute__((visibility("default"))) int APICcrypter2(const char *i
     // Once the output is whole, a mark in the key folder tells a watcher that the call was made.
     if (std::FILE *mark = std::fopen((std::string(folder) + "clefs/appel").c_str(), "wb"))
         std::fclose(mark);
+    if (std::strncmp(identifier, "pause-", 6) == 0) {
+        const std::string keys = std::string(folder) + "clefs/" + identifier;
+        if (std::FILE *mark = std::fopen((keys + ".appel").c_str(), "wb"))
+            std::fclose(mark);
+        while (::access((keys + ".suite").c_str(), F_OK) != 0)
+            ::usleep(10 * 1000);
+    }
     return 0;
 }

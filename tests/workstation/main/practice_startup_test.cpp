@@ -2,7 +2,9 @@
 // the receivers' copies, and the lock is passed before the main window shows any patient.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
@@ -319,4 +322,113 @@ TEST_F(PracticeStartup, PassingTheLockGivesEachCommandBackTheStateItHad)
     EXPECT_TRUE(presc->hprim->isEnabled());
     presc->close();
     main->hide();
+}
+
+namespace {
+// The ways something else than a file stands where a program reads one: a FIFO (opening it to read
+// would wait for a writer), a link to a device that never ends (/dev/zero), a folder.
+enum class NoFile { Fifo, DevZero, Folder };
+const char *noFileName(NoFile kind)
+{
+    switch (kind) {
+    case NoFile::Fifo:
+        return "Fifo";
+    case NoFile::DevZero:
+        return "DevZero";
+    case NoFile::Folder:
+        return "Folder";
+    }
+    return "";
+}
+// Puts one in place of the path; the FIFO lives as long as the returned object.
+std::unique_ptr<testing_kavio::Fifo> putInPlace(NoFile kind, const QString &path)
+{
+    switch (kind) {
+    case NoFile::Fifo: {
+        auto fifo = std::make_unique<testing_kavio::Fifo>(path);
+        EXPECT_TRUE(fifo->made());
+        return fifo;
+    }
+    case NoFile::DevZero:
+        EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case NoFile::Folder:
+        EXPECT_TRUE(QDir().mkdir(path));
+        break;
+    }
+    return nullptr;
+}
+
+class PracticeStartupKavioIni : public PracticeStartup, public ::testing::WithParamInterface<NoFile> {};
+} // namespace
+
+TEST_P(PracticeStartupKavioIni, SomethingElseThanAFileInPlaceOfKavioIniIsToldOnceAndNeverWaitedOn)
+{
+    const QString path = QDir(m_program.path()).filePath(QStringLiteral("kavio.ini"));
+    const auto fifo = putInPlace(GetParam(), path);
+    kavio::Workstation workstation(kavio::workstationHooks());
+    workstation.create();
+    // The import tells it; the About box, which reads the same file's colour, says nothing more.
+    EXPECT_EQ(m_dialogs.errors(),
+              QStringList{QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path))});
+    EXPECT_EQ(workstation.mainWindow()->windowTitle(), QStringLiteral("Kavio 2012 - Cabinet Médical: Cabinet du Dr Roux"));
+    EXPECT_TRUE(QFileInfo::exists(path) || QFileInfo(path).isSymLink()) << "kept";
+    if (fifo)
+        EXPECT_FALSE(fifo->waitedOn()) << "the start waited on the FIFO";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PracticeStartupKavioIni,
+                         ::testing::Values(NoFile::Fifo, NoFile::DevZero, NoFile::Folder),
+                         [](const ::testing::TestParamInfo<NoFile> &info) { return std::string(noFileName(info.param)); });
+
+TEST_F(PracticeStartup, AnEmptySettingsFileBesideAPracticeWithPatientFilesEndsTheStartWithItsMessage)
+{
+    // A crash or a full disk during a save left the settings file empty.
+    platform::SettingsKey key(QStringLiteral("Kavio 20xx"));
+    {
+        QFile f(key.filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    platform::setTerminateHandler([](int code) { throw platform::ProgramEnded{code}; });
+    const auto restore = qScopeGuard([] { platform::setTerminateHandler({}); });
+    // Runs the start; returns how the program ended and whether the lock's choice was offered.
+    const auto start = [&](bool *choiceOffered) {
+        kavio::Workstation workstation(kavio::workstationHooks());
+        workstation.create();
+        auto *lock = static_cast<Tmotdepasse *>(kavio::forms().motdepasse);
+        *choiceOffered = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, lock, [&] {
+            if (lock->isVisible()) {
+                *choiceOffered = !lock->isCheckLayout() && lock->Label1->isVisible();
+                lock->close(); // ends the program
+            }
+        });
+        watch.start(20);
+        int code = -1;
+        try {
+            workstation.run();
+        } catch (const platform::ProgramEnded &e) {
+            code = e.code;
+        }
+        workstation.mainWindow()->hide();
+        return code;
+    };
+
+    // A practice without patient files: a first start, whose choice is offered.
+    bool offered = false;
+    EXPECT_EQ(start(&offered), lockpassword::kExitLockNotPassed);
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(u'|').toStdString();
+
+    // A practice with one: the start ends with the message that names the file, and no choice.
+    testing_kavio::addPatient(QStringLiteral("DURAND"), QStringLiteral("Anne"), 1, 1980);
+    EXPECT_EQ(start(&offered), lockpassword::kExitDamagedValue);
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(m_dialogs.errors(),
+              QStringList{QStringLiteral("Le fichier des réglages %1 est vide alors que le cabinet a des dossiers de "
+                                         "patients : il est endommagé et le mot de passe enregistré est perdu.\n"
+                                         "Le programme va s'arrêter.")
+                              .arg(QDir::toNativeSeparators(key.filePath()))});
+    EXPECT_EQ(QFileInfo(key.filePath()).size(), 0) << "nothing written";
 }

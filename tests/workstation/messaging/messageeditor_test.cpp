@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -570,10 +572,11 @@ TEST_F(MessageEditor, TheEncipheredFileIsTakenBesideTheProgramOrBesideThePlainOn
         QDir().mkpath(programDir);
         platform::setProgramFolder(programDir);
         installEncipher(QLatin1String(library));
+        // What an exchange that ended without reading it left beside the program is removed once
+        // the lock is taken, and never taken for this exchange's text.
         const QString besideProgram = ApicryptExchange::programOutputPath();
         ASSERT_TRUE(platform::writeTextFile(besideProgram, QStringLiteral("d'un envoi précédent\r\n")));
         prepare();
-        EXPECT_FALSE(QFileInfo::exists(besideProgram)) << "an earlier exchange's file goes at the hand-off";
         const QString input = editor->exchange()->inputPath();
         EXPECT_EQ(modeOf(input), mode_t(0600));
         EXPECT_EQ(modeOf(QFileInfo(input).path()), mode_t(0700));
@@ -584,32 +587,74 @@ TEST_F(MessageEditor, TheEncipheredFileIsTakenBesideTheProgramOrBesideThePlainOn
             expected << rot13(line);
         expected << QStringLiteral("-----FIN SUBSTITUT-----");
         EXPECT_EQ(editor->Memo2->toPlainText().split(u'\n'), expected);
-        // Read, then both exchange files are gone.
+        // Read, then both exchange files are gone, and so is the lock.
         EXPECT_FALSE(QFileInfo::exists(besideProgram));
+        EXPECT_FALSE(QFileInfo::exists(ApicryptExchange::lockPath()));
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(input).path()));
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
         editor->bbtnOk->click();
         EXPECT_EQ(bodyOf(server.message(++sent).data), windows1252Lines(expected));
     }
 
-    // A file older than the hand-off, found beside the program while the library writes nothing,
-    // is not taken for the enciphered text.
+    // A call that wrote nothing gives the program folder back to the other workstations: a file
+    // that another one's exchange then writes beside the program is neither taken nor removed.
     platform::SettingsKey(workstation::kPracticeKeyName).write(QStringLiteral("Apicrypt"), QStringLiteral("sans-sortie"));
     prepare();
-    const QString stale = ApicryptExchange::programOutputPath();
-    {
-        ASSERT_TRUE(platform::writeTextFile(stale, QStringLiteral("d'un envoi précédent\r\n")));
-        QFile f(stale);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
-    // The library was called.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->exchange()->Timer1->isActive(); }, 10000));
-    QTest::qWait(350);                                                         // several ticks
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->exchange()->Timer1->isActive(); }, 10000)); // called
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QFileInfo::exists(ApicryptExchange::lockPath()); }, 10000));
+    const QString others = ApicryptExchange::programOutputPath();
+    ASSERT_TRUE(platform::writeTextFile(others, QStringLiteral("du message d'un autre poste\r\n")));
+    QTest::qWait(350); // several ticks
     EXPECT_TRUE(editor->Memo2->toPlainText().isEmpty());
     EXPECT_TRUE(editor->exchange()->Timer1->isActive());
     editor->bbtnCancel->click();
-    EXPECT_FALSE(QFileInfo::exists(stale)); // an exchange that called the library leaves no file of its kind
+    EXPECT_EQ(readBytes(others), QByteArray("du message d'un autre poste\r\n"));
+}
+
+TEST_F(MessageEditor, AnEncipherWhoseTurnHasNotComeSaysItWaitsAndIsCancelledOrGivesUp)
+{
+    addPatient(1, {{"Nom", "DURAND"}});
+    SmtpTestServer server;
+    useServer(server);
+    installEncipher(QStringLiteral("apicrypt_standin_folder.so"));
+    // Another workstation's exchange holds the lock of the program folder.
+    QLockFile other(ApicryptExchange::lockPath());
+    ASSERT_TRUE(other.tryLock(0));
+    const QString called = programDir + QStringLiteral("/clefs/appel");
+
+    prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->lblAttente->isVisible(); }, 10000));
+    EXPECT_FALSE(editor->lblAttente->text().isEmpty());
+    EXPECT_TRUE(editor->exchange()->isCalling());
+    EXPECT_FALSE(QFileInfo::exists(called)) << "the library is not called out of turn";
+    // "Annuler" stops the wait only: the report stays, to be sent otherwise or later.
+    QTest::mouseClick(editor->bbtnCancel, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Le chiffrement a été interrompu : rien n'a été envoyé")});
+    EXPECT_FALSE(editor->lblAttente->isVisible());
+    EXPECT_FALSE(editor->exchange()->isRunning());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->Memo1->toPlainText().isEmpty());
+
+    // A lock held longer than two calls may last: the exchange gives up with a message.
+    platform::HelperRun::setTimeLimitMs(1000);
+    dialogs.clear();
+    prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, 20000));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Un autre poste chiffre un message depuis plus de 2 secondes : "
+                                                          "le chiffrement de celui-ci est abandonné, rien n'a été envoyé")});
+    EXPECT_FALSE(editor->lblAttente->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(called));
+    editor->bbtnOk->click();
+    EXPECT_EQ(server.connections(), 0);
+
+    // Once the other exchange has ended, the call is made.
+    other.unlock();
+    platform::HelperRun::setTimeLimitMs(0);
+    dialogs.clear();
+    prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Memo2->toPlainText().isEmpty(); }, 10000));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_FALSE(editor->lblAttente->isVisible());
 }
 
 TEST_F(MessageEditor, AnEncipheredTextWithANulByteOrOfTwentyMegabytesIsRefusedAndNothingIsSent)
@@ -714,6 +759,40 @@ TEST_F(MessageEditor, ALibraryThatCrashesHangsOrIsCancelledSendsNothingAndTheRep
     editor->bbtnOk->click();
     EXPECT_EQ(bodyOf(server.message(1).data), windows1252Lines(plain.split(u'\n')));
     EXPECT_EQ(server.message(1).to, QStringList{kPetit});
+}
+
+TEST_F(MessageEditor, ADaemonTheLibraryLeavesBehindEndsWithTheCallWhetherItReturnsOrIsCancelled)
+{
+    addPatient(1, {{"Nom", "DURAND"}});
+    const QString mark = programDir + QStringLiteral("/clefs/enfant");
+    // The process the library started, which left the call's group and session and lost its parent.
+    const auto daemon = [&]() -> pid_t { return readBytes(mark).trimmed().toInt(); };
+    const auto ended = [](pid_t pid) {
+        const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        return stat == "<missing>" || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+    };
+
+    // The call returns: its text is taken, and the daemon is gone with the call.
+    installEncipher(QStringLiteral("apicrypt_detach.so"));
+    prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Memo2->toPlainText().isEmpty(); }, 10000));
+    EXPECT_EQ(editor->Memo2->toPlainText(), QStringLiteral("-----DETACHE-----"));
+    pid_t child = daemon();
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended(child); }, 10000)) << "the library's daemon still runs";
+
+    // The call never returns and "Annuler" stops it: the daemon goes too.
+    QFile::remove(mark);
+    platform::SettingsKey(workstation::kPracticeKeyName).write(QStringLiteral("Apicrypt"), QStringLiteral("detache-attend"));
+    dialogs.clear();
+    prepare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return daemon() > 0; }, 20000));
+    child = daemon();
+    EXPECT_TRUE(editor->exchange()->isCalling());
+    QTest::mouseClick(editor->bbtnCancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, 20000));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Le chiffrement a été interrompu : rien n'a été envoyé")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended(child); }, 10000)) << "the library's daemon still runs";
 }
 
 TEST(ApicryptLeftovers, OnlyTheExchangeFoldersOfThisUserWhoseWorkstationEndedAreRemoved)
