@@ -13,6 +13,14 @@
 # the configuration therefore refuses a library file whose quoted include names a file beside it
 # (or up the tree, "../x.h") that belongs to no file of the same library. Such an include is
 # written from the repository root, and the include folders decide.
+#
+#   kavio_precompile(NAME LEVEL)
+#
+# Qt's headers are most of a file's compile time: NAME's files are compiled with the Qt headers
+# of LEVEL (core: QtCore and QtSql; gui: also QtGui; widgets: also QtWidgets) precompiled once
+# for the whole build. GCC takes a precompiled header only where every macro defined when it was
+# made is defined alike: each level's is made by a target of its own, kavio_pch_LEVEL, which
+# links that level's Qt modules and nothing else.
 function(kavio_add_library name)
   set(files)
   foreach(file ${ARGN})
@@ -47,4 +55,24 @@ function(kavio_add_library name)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+set(KAVIO_PCH_core <functional> <memory> <optional> <QString> <QStringList> <QList> <QHash> <QByteArray>
+  <QVariant> <QObject> <QFile> <QFileInfo> <QDir> <QDate> <QDateTime> <QLocale> <QTimer> <QPointer>
+  <QScopeGuard> <QSqlDatabase> <QSqlQuery> <QSqlError>)
+set(KAVIO_PCH_gui ${KAVIO_PCH_core} <QColor> <QFont> <QPixmap> <QGuiApplication>)
+set(KAVIO_PCH_widgets ${KAVIO_PCH_gui} <QWidget> <QApplication> <QDialog> <QLabel> <QLineEdit> <QPushButton>
+  <QToolButton> <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QGroupBox> <QMenuBar> <QMenu> <QAction>
+  <QKeyEvent> <QPlainTextEdit> <QMainWindow> <QFrame>)
+set(KAVIO_PCH_QT_core Qt6::Core Qt6::Sql)
+set(KAVIO_PCH_QT_gui ${KAVIO_PCH_QT_core} Qt6::Gui)
+set(KAVIO_PCH_QT_widgets ${KAVIO_PCH_QT_gui} Qt6::Widgets)
+function(kavio_precompile name level)
+  if(NOT TARGET kavio_pch_${level})
+    add_library(kavio_pch_${level} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
+    set_target_properties(kavio_pch_${level} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(kavio_pch_${level} PRIVATE ${KAVIO_PCH_QT_${level}})
+    target_precompile_headers(kavio_pch_${level} PRIVATE ${KAVIO_PCH_${level}})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM kavio_pch_${level})
 endfunction()

@@ -72,12 +72,14 @@ CONF
   local pid=$!
   CUPS_PIDS+=("$pid")
   local i
+  # lpstat -r ends well whether the scheduler answers or not: its text tells.
+  cups_running() { lpstat -h "$dir/cups.sock" -r 2>/dev/null | grep -qx 'scheduler is running'; }
   for i in $(seq 1 100); do
-    [ -S "$dir/cups.sock" ] && lpstat -h "$dir/cups.sock" -r >/dev/null 2>&1 && break
+    [ -S "$dir/cups.sock" ] && cups_running && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  if ! lpstat -h "$dir/cups.sock" -r >/dev/null 2>&1; then
+  if ! cups_running; then
     echo "cups_start: the server did not start:" >&2
     cat "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null >&2; cups_stop; return 1
   fi

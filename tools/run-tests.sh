@@ -5,6 +5,9 @@
 # printer itself: without a queue of that server, the programs' CUPS client asks a server that does
 # not exist, whatever the machine's CUPS holds. At the end, the tests that were skipped are listed
 # with their reason.
+# With CI=true every part the tests need must be there: a server that does not start, a build
+# without its smoke tests (Xvfb or xdotool missing at configuration) or a test that skipped fails
+# the run, with the reason (the tests themselves fail instead of skipping, see KAVIO_SKIP_OR_FAIL).
 #   tools/run-tests.sh [BUILD_FOLDER] [--system-printer]
 # --system-printer runs the suite as on a machine whose CUPS has a default printer: a second
 # throw-away CUPS server stands for the machine's own, with a cups-pdf queue "PDF" as its default,
@@ -29,8 +32,18 @@ if ! pg_start; then
   echo "The PostgreSQL test server could not start (tools/install-deps.sh installs it)." >&2
   exit 1
 fi
+IN_CI=0
+[ "${CI:-}" = true ] && IN_CI=1
 if ! cups_start; then
+  if [ "$IN_CI" = 1 ]; then
+    echo "The CUPS test server could not start (the reason is above): in CI the print-queue tests need it." >&2
+    exit 1
+  fi
   echo "The CUPS test server could not start: the print-queue tests are skipped." >&2
+fi
+if [ "$IN_CI" = 1 ] && [ "$(cd "$BUILD" && ctest -N -R '^Smoke\.' | grep -c ' Smoke\.' || true)" = 0 ]; then
+  echo "This build has no smoke test: Xvfb or xdotool was missing when it was configured (tools/install-deps.sh installs them)." >&2
+  exit 1
 fi
 if [ "$SYSTEM_PRINTER" = 1 ]; then
   if ! cups_start_system_printer; then
@@ -43,7 +56,8 @@ status=0
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" --timeout 600 --output-junit "$RESULTS") || status=$?
 
 # The skipped tests and the reason each one gave (the line after its "Skipped").
-python3 - "$RESULTS" <<'PY'
+skips=0
+python3 - "$RESULTS" <<'PY' || skips=$?
 import sys, xml.etree.ElementTree as ET
 skipped = []
 for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
@@ -56,7 +70,15 @@ for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
 print(f"\n{len(skipped)} tests skipped" + (":" if skipped else "."))
 for name, reason in sorted(skipped):
     print(f"  {name}: {reason}")
+sys.exit(3 if skipped else 0)
 PY
+if [ "$skips" = 3 ] && [ "$IN_CI" = 1 ]; then
+  echo "In CI no test may skip: a part the tests above need is missing." >&2
+  status=1
+elif [ "$skips" != 0 ] && [ "$skips" != 3 ]; then
+  echo "The test results could not be read." >&2
+  status=1
+fi
 
 if [ "$SYSTEM_PRINTER" = 1 ]; then
   jobs=$(lpstat -W all -o 2>/dev/null || true)

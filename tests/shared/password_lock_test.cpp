@@ -544,8 +544,9 @@ TEST_F(PasswordLockTest, AKeyFolderItsUserCannotSearchIsNeverAFirstStart)
     // The folder's permissions do not stop the administrator: the check runs as an ordinary user.
     std::string skipReason;
     if (!testing_kavio::inUnprivilegedProcess(&skipReason)) {
-        if (!skipReason.empty())
-            GTEST_SKIP() << skipReason;
+        if (!skipReason.empty()) {
+            KAVIO_SKIP_OR_FAIL(skipReason);
+        }
         return;
     }
     // The folder holds a password but cannot be searched (chmod 000).

@@ -23,7 +23,7 @@ shortcut_menu_of_consultation() {
   local before
   before=$(shown_windows)
   window_id "^Consultation$"
-  xdotool mousemove --window "$WINDOW" --sync 760 70 click 3
+  pointer_to "$WINDOW" 760 70; xdotool click 3
   wait_for "the shortcut menu" more_windows_than "$before"
 }
 

@@ -28,7 +28,7 @@ window_id "^Kavio 2012 - Cabinet"
 MAIN=$WINDOW
 
 # The acuity window from the "Acuité" button of the lower toolbar.
-xdotool mousemove --window "$MAIN" --sync 665 504 click 1
+pointer_to "$MAIN" 665 504; xdotool click 1
 window "^Acuité visuelle$"
 date_question
 take_focus "^Acuité visuelle$"
@@ -44,7 +44,7 @@ gone "^Acuité visuelle$"
 
 # The glasses window: "&Loin D-G", then "&Menu Principal", "&Imprimer".
 take_focus "^Kavio 2012 - Cabinet"
-xdotool mousemove --window "$MAIN" --sync 612 504 click 1
+pointer_to "$MAIN" 612 504; xdotool click 1
 window "^Verres$"
 date_question
 take_focus "^Verres$"

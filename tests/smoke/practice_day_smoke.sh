@@ -40,7 +40,7 @@ from_consultation() {
   local before
   take_focus "^Consultation$"
   before=$(shown_windows)
-  xdotool mousemove --window "$CONS" --sync 760 70 click 3
+  pointer_to "$CONS" 760 70; xdotool click 3
   wait_for "the consultation's shortcut menu" more_windows_than "$before"
   xdotool key "$1"
 }
@@ -161,12 +161,12 @@ for n in 1 2 3 4 5 6 7; do
   xdotool key alt+b
   for _ in $(seq "$n"); do xdotool key Down; done
   xdotool key alt+q space
-  xdotool mousemove --window "$PRESC" --sync 100 446 click 1
+  pointer_to "$PRESC" 100 446; xdotool click 1
   holds CONSULT Consultation "Collyre $n"
 done
 shot prescription
 # "Impression" (a toolbar button): the prescription and its duplicate, each on two pages.
-xdotool mousemove --window "$PRESC" --sync 299 33 click 1
+pointer_to "$PRESC" 299 33; xdotool click 1
 never "trop long" 2
 WAIT_WHY=pdf_text wait_for "the prescription and its duplicate printed" pdf_count_is 3
 # The two newest, each on two pages with the last drug and the patient's name on both pages.
@@ -180,7 +180,7 @@ two_pages_each() {
   done < <(pdfs | head -n2)
 }
 WAIT_WHY=pdf_text wait_for "two pages in each, the name on both" two_pages_each
-xdotool mousemove --window "$PRESC" --sync 560 33 click 1 # "Quitter"
+pointer_to "$PRESC" 560 33; xdotool click 1 # "Quitter"
 gone "^Prescription$"
 typing_goes_on_in_consultation " Collyres."
 

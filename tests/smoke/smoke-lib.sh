@@ -14,8 +14,8 @@
 # Programs:  start PROGRAM (its pid in STARTED; its output in $WORK/PROGRAM.log), stop PID,
 #            wait_exit PID (must end with status 0).
 # Windows:   window TITLE, window_id TITLE (sets WINDOW), gone TITLE, gone_id ID, never TITLE SECONDS,
-#            focus_in TITLE, take_focus TITLE, click_in TITLE X Y [double|right], answer TITLE KEY...,
-#            password.
+#            focus_in TITLE, take_focus TITLE, click_in TITLE X Y [double|right], pointer_to ID X Y,
+#            answer TITLE KEY..., password.
 # Window manager (only the tests that need one, for stacking and placement): window_manager, then
 #            above ID LOWER_ID, geometry ID (sets X Y W H of its frame-less client area), shot NAME.
 #            SMOKE_SCREEN=WxHxD before sourcing sets the display's size (1024x768x24 by default).
@@ -189,10 +189,19 @@ take_focus() {
 }
 # A left click at a place of the newest window whose name matches (the pointer moves there first);
 # "double" after the place makes it a double-click, "right" a click of the right button.
+# Puts the pointer over the point X Y of a window: pointer_to ID X Y. xdotool's --sync waits for
+# the pointer to move, and in vain (15 s) when it stands there already: it first goes to the
+# screen's top left corner (a point of the corner it is not on), where no click of a test is.
+pointer_to() {
+  local corner=0
+  [ "$(xdotool getmouselocation | sed -E 's/^x:([0-9]+) y:([0-9]+).*/\1 \2/')" != "0 0" ] || corner=1
+  xdotool mousemove --sync "$corner" 0
+  xdotool mousemove --window "$1" --sync "$2" "$3"
+}
 click_in() {
   window_id "$1"
   xdotool windowraise "$WINDOW"
-  xdotool mousemove --window "$WINDOW" --sync "$2" "$3"
+  pointer_to "$WINDOW" "$2" "$3"
   case "${4:-}" in
     double) xdotool click --repeat 2 --delay 80 1 ;;
     right) xdotool click 3 ;;

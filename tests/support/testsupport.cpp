@@ -113,6 +113,11 @@ QVariant runOnPostgres(const QString &database, const QString &statement, const 
 
 } // namespace
 
+bool skipsFail()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
 bool engineAvailable(DbEngine engine)
 {
     return engine == DbEngine::SQLite || !env("KAVIO_TEST_PGHOST").isEmpty();
