@@ -14,6 +14,15 @@
 # (or up the tree, "../x.h") that belongs to no file of the same library. Such an include is
 # written from the repository root, and the include folders decide.
 #
+#   kavio_check_qt_modules()
+#
+# called once every library is made and linked: each library's files may include the headers of
+# the Qt modules it links (its own links and, through them, theirs: Qt Widgets brings Qt Gui)
+# and no other. Qt's include root lets a file reach any installed module's headers
+# (<QtWidgets/QWidget>), so a build step of each library reads its files' includes and stops the
+# build, naming the rule, the file and the module (cmake/QtModulesCheck.cmake); it runs again
+# whenever one of them changes.
+#
 #   kavio_precompile(NAME LEVEL)
 #
 # Qt's headers are most of a file's compile time: NAME's files are compiled with the Qt headers
@@ -28,6 +37,19 @@ function(kavio_add_library name)
     list(APPEND files ${file})
   endforeach()
   add_library(${name} STATIC ${files})
+  set_property(GLOBAL APPEND PROPERTY KAVIO_LIBRARIES ${name})
+  # moc runs again over the library's headers whenever its list of files changes, so that a new
+  # header with a Q_OBJECT is taken at the next build: the glob that finds it re-runs the
+  # configuration, but CMake's moc step would go on from its last run's list of headers.
+  set(listing ${CMAKE_BINARY_DIR}/layers/${name}.files)
+  set(before)
+  if(EXISTS ${listing})
+    file(READ ${listing} before)
+  endif()
+  if(NOT before STREQUAL "${files}")
+    file(WRITE ${listing} "${files}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
 
   set(root ${CMAKE_BINARY_DIR}/include/${name})
   file(REMOVE_RECURSE ${root})
@@ -75,4 +97,57 @@ function(kavio_precompile name level)
     target_precompile_headers(kavio_pch_${level} PRIVATE ${KAVIO_PCH_${level}})
   endif()
   target_precompile_headers(${name} REUSE_FROM kavio_pch_${level})
+endfunction()
+
+# The Qt modules a target links, itself and through what it links: "QtCore;QtSql".
+function(kavio_linked_qt_modules target out)
+  set(seen)
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue item)
+    # What a library links privately ($<LINK_ONLY:...>) is no part of what its users may include.
+    if(item MATCHES "^\\$<" OR item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item STREQUAL target)
+      get_target_property(links ${item} LINK_LIBRARIES)
+    else()
+      get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    endif()
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
+  set(modules)
+  foreach(item ${seen})
+    if(item MATCHES "^Qt6::([A-Za-z0-9]+)$")
+      set(module Qt${CMAKE_MATCH_1})
+      # Qt6::Platform and the like are no module: they have no headers.
+      if(IS_DIRECTORY ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}/${module})
+        list(APPEND modules ${module})
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+function(kavio_check_qt_modules)
+  get_property(libraries GLOBAL PROPERTY KAVIO_LIBRARIES)
+  set(qt_root ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS})
+  foreach(name ${libraries})
+    kavio_linked_qt_modules(${name} modules)
+    get_target_property(files ${name} SOURCES)
+    set(settings ${CMAKE_BINARY_DIR}/layers/${name}.cmake)
+    set(stamp ${CMAKE_BINARY_DIR}/layers/${name}.checked)
+    file(WRITE ${settings} "set(LIBRARY ${name})\nset(MODULES ${modules})\nset(FILES ${files})\n"
+      "set(QT_ROOT ${qt_root})\nset(SOURCE_ROOT ${CMAKE_SOURCE_DIR})\nset(STAMP ${stamp})\n")
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DSETTINGS=${settings} -P ${PROJECT_SOURCE_DIR}/cmake/QtModulesCheck.cmake
+      DEPENDS ${files} ${settings} ${PROJECT_SOURCE_DIR}/cmake/QtModulesCheck.cmake
+      COMMENT "The Qt modules ${name} includes"
+      VERBATIM)
+    add_custom_target(${name}_qt_modules DEPENDS ${stamp})
+    add_dependencies(${name} ${name}_qt_modules)
+  endforeach()
 endfunction()

@@ -5,8 +5,8 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev qtkeychain-qt6-dev libqt6svg6 qt6-translations-l10n
-  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-multimedia-dev qtkeychain-qt6-dev qt6-translations-l10n
+  libgtest-dev libbenchmark-dev
   libsqlite3-dev libpq-dev libcurl4-openssl-dev libcups2-dev libssl-dev
   fonts-liberation fonts-liberation2
   python3-aiosmtpd openssl poppler-utils
