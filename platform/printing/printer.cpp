@@ -67,7 +67,7 @@ QString goneMessage(const QString &printer)
 // server asked now, the system's own local server counts as one whether its socket is there or not
 // (a stopped server has none, and the client then names it "localhost").
 const QString kMemoryKey = QStringLiteral("Kavio Impression");
-const QString kMemoryQueue = QStringLiteral("File d'attente");
+const QString kMemoryQueue = QStringLiteral("Imprimante");
 const QString kMemoryServer = QStringLiteral("Serveur");
 
 QString serverAskedNow()
