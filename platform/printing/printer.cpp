@@ -107,8 +107,8 @@ void forgetQueue()
 // the user's own file before the system's.
 QString lpoptionsDefault()
 {
-    for (const QString &file : {QDir::homePath() + QStringLiteral("/.cups/lpoptions"),
-                                QStringLiteral("/etc/cups/lpoptions")}) {
+    for (const QString &file :
+         {QDir::homePath() + QStringLiteral("/.cups/lpoptions"), QStringLiteral("/etc/cups/lpoptions")}) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;

@@ -255,8 +255,9 @@ TEST_F(AgendaPrint, PreviewShowsTheDayPageInAModalWindowAndItsButtonsWork)
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown.value(0).kind, QStringLiteral("printerSetup"));
     // PDF output confirmed in the set-up: the file is the secretary's choice, and its name is told.
-    EXPECT_EQ(dialogs.shown.value(1).text, QStringLiteral("Le document a été enregistré dans le fichier %1")
-                                                 .arg(platform::printer().lastOutputFile()));
+    EXPECT_EQ(
+        dialogs.shown.value(1).text,
+        QStringLiteral("Le document a été enregistré dans le fichier %1").arg(platform::printer().lastOutputFile()));
 }
 
 TEST_F(AgendaPrint, OnAQueueThePageCountsAsPrintedOnlyWhenTheQueueTookIt)

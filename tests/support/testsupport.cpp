@@ -461,12 +461,12 @@ TestCupsServer::TestCupsServer()
     const QDir dir(m_dir.path());
     for (const char *sub : {"root/ppd", "spool/tmp", "cache", "state", "log"})
         dir.mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ReadOther |
-                                            QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ReadOther
+                                            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     QFile::setPermissions(dir.filePath(QStringLiteral("spool/tmp")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
-                              QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther
+                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
     auto write = [&dir](const char *name, const QString &text) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         if (f.open(QIODevice::WriteOnly))
@@ -507,7 +507,8 @@ TestCupsServer::TestCupsServer()
     addQueue();
     QProcess lpadmin;
     lpadmin.start(QStringLiteral("lpadmin"), {QStringLiteral("-h"), socket(), QStringLiteral("-d"), m_queue});
-    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0) << lpadmin.readAllStandardError().toStdString();
+    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0)
+        << lpadmin.readAllStandardError().toStdString();
 }
 
 TestCupsServer::~TestCupsServer()
@@ -539,18 +540,20 @@ void TestCupsServer::stop()
 void TestCupsServer::addQueue()
 {
     QProcess lpadmin;
-    lpadmin.start(QStringLiteral("lpadmin"), {QStringLiteral("-h"), socket(), QStringLiteral("-p"), m_queue,
-                                              QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
-                                              QStringLiteral("-P"),
-                                              QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
-    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0) << lpadmin.readAllStandardError().toStdString();
+    lpadmin.start(QStringLiteral("lpadmin"),
+                  {QStringLiteral("-h"), socket(), QStringLiteral("-p"), m_queue, QStringLiteral("-E"),
+                   QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"),
+                   QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
+    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0)
+        << lpadmin.readAllStandardError().toStdString();
 }
 
 void TestCupsServer::deleteQueue()
 {
     QProcess lpadmin;
     lpadmin.start(QStringLiteral("lpadmin"), {QStringLiteral("-h"), socket(), QStringLiteral("-x"), m_queue});
-    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0) << lpadmin.readAllStandardError().toStdString();
+    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0)
+        << lpadmin.readAllStandardError().toStdString();
 }
 
 void TestCupsServer::startTheProgramOnIt()

@@ -18,7 +18,7 @@ struct PageRoom {
 
 // A body of evenly spaced lines: line i of a page at top + i × step.
 struct LinePaging {
-    int top = 0;     // where each page's first line stands
+    int top = 0; // where each page's first line stands
     int step = 0;
     int perPage = 0; // lines a page holds (at least 1); 0 when the step is none, all on one page
 };

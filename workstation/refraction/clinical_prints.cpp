@@ -65,8 +65,10 @@ void drawGlassesPrescription(Canvas &canvas, const platform::PrintScale &s, cons
                         drawText(canvas, 10, 0, s.left(650), y, doc.left);
                     }};
     // In the style the eye lines leave: regular after the left eye's, bold and underlined otherwise.
-    rows << Row{2200, [&](int y) { drawText(canvas, 10, doc.printLeft ? 0 : kHeading, s.left(1000), y, doc.freeText); }};
-    rows << Row{2500, [&](int y) { drawText(canvas, 10, platform::fsBold, s.x(1250), y, QStringLiteral("1 Monture")); }};
+    rows << Row{2200,
+                [&](int y) { drawText(canvas, 10, doc.printLeft ? 0 : kHeading, s.left(1000), y, doc.freeText); }};
+    rows << Row{2500,
+                [&](int y) { drawText(canvas, 10, platform::fsBold, s.x(1250), y, QStringLiteral("1 Monture")); }};
     drawPages(canvas, s, letterhead, agaFlag, today, doc.patientName, 1800, rows);
 }
 
@@ -74,11 +76,13 @@ void drawLensPrescription(Canvas &canvas, const platform::PrintScale &s, const w
                           int agaFlag, const QDate &today, const LensPrescription &doc)
 {
     const QList<Row> rows = {
-        {1500, [&](int y) {
+        {1500,
+         [&](int y) {
              drawText(canvas, 10, kHeading, s.left(250), y, QStringLiteral("Lentille Odt:"));
              drawText(canvas, 10, 0, s.left(650), y, doc.right);
          }},
-        {1600, [&](int y) {
+        {1600,
+         [&](int y) {
              drawText(canvas, 10, kHeading, s.left(250), y, QStringLiteral("Lentille OGche:"));
              drawText(canvas, 10, 0, s.left(650), y, doc.left);
          }},

@@ -333,8 +333,8 @@ TEST(EveryDocument, APageBreakKeepsEachDrugsLinesTogetherInsideTheSheet)
     for (const auto &form : forms) {
         for (const int vertical : {100, 133, 200}) {
             for (int header = 0; header < 7; ++header) {
-                SCOPED_TRACE(std::string(form.name) + ", Intervalle " + std::to_string(vertical) + ", " +
-                             std::to_string(header) + " lines before");
+                SCOPED_TRACE(std::string(form.name) + ", Intervalle " + std::to_string(vertical) + ", "
+                             + std::to_string(header) + " lines before");
                 PrescriptionDocument d = doc();
                 d.body.clear();
                 // A remark before the drugs, parted from them as they are from one another.
@@ -362,8 +362,8 @@ TEST(EveryDocument, APageBreakKeepsEachDrugsLinesTogetherInsideTheSheet)
                     if (!line.isEmpty())
                         EXPECT_EQ(c.texts().count(line), 1) << line.toStdString();
                 for (int k = 1; k <= 14; ++k) {
-                    const QStringList lines = d.body.filter(QStringLiteral("(%1)").arg(k)) +
-                                              d.body.filter(QStringLiteral("Collyre %1:").arg(k));
+                    const QStringList lines = d.body.filter(QStringLiteral("(%1)").arg(k))
+                                              + d.body.filter(QStringLiteral("Collyre %1:").arg(k));
                     ASSERT_GE(lines.size(), 2);
                     for (const QString &line : lines)
                         EXPECT_EQ(pageOf(line), pageOf(lines.first())) << line.toStdString();

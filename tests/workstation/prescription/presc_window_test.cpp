@@ -425,7 +425,8 @@ TEST_F(Prescription, APrinterThatIsGoneIsReportedAndNothingIsArchivedOrWrittenTo
                                                   "répond pas : le document n'a pas été imprimé")
                                        .arg(server.queue())}));
             EXPECT_EQ(archive(), "Xalatan\r\n");
-            EXPECT_TRUE(QDir(pdf).entryList(QDir::Files).isEmpty()) << QDir(pdf).entryList(QDir::Files).join(' ').toStdString();
+            EXPECT_TRUE(QDir(pdf).entryList(QDir::Files).isEmpty())
+                << QDir(pdf).entryList(QDir::Files).join(' ').toStdString();
         }
     }
 }
@@ -635,8 +636,8 @@ TEST_F(Prescription, AtEveryScaleAndMarginEachDocumentHoldsEveryLineOnceOnItsShe
         ASSERT_EQ(pdfs.size(), 6) << pdfs.join(" | ").toStdString();
         for (const QString &pdf : pdfs) {
             SCOPED_TRACE(pdf.toStdString());
-            const QStringList pages =
-                run("pdftotext", {"-enc", "UTF-8", QDir(folder).filePath(pdf), "-"}).split('\f', Qt::SkipEmptyParts);
+            const QStringList pages
+                = run("pdftotext", {"-enc", "UTF-8", QDir(folder).filePath(pdf), "-"}).split('\f', Qt::SkipEmptyParts);
             ASSERT_FALSE(pages.isEmpty());
             QString text;
             for (const QString &page : pages)

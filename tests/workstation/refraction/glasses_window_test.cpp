@@ -212,9 +212,9 @@ TEST_F(GlassesWindow, AtEveryScaleAndMarginEachLineIsPrintedOnceOnTheSheets)
         const QStringList pages = pdfPages(file);
         EXPECT_EQ(pages.size(), c.pages);
         const QString all = pages.join(u' ');
-        for (const QString &line : {QStringLiteral("Oeil Droit :"), QStringLiteral("(90°-1.50)-2.50"),
-                                    QStringLiteral("Oeil Gauche:"), QStringLiteral("-1.25"),
-                                    QStringLiteral("Verres incassables"), QStringLiteral("1 Monture")})
+        for (const QString &line :
+             {QStringLiteral("Oeil Droit :"), QStringLiteral("(90°-1.50)-2.50"), QStringLiteral("Oeil Gauche:"),
+              QStringLiteral("-1.25"), QStringLiteral("Verres incassables"), QStringLiteral("1 Monture")})
             EXPECT_EQ(all.count(line), 1) << line.toStdString() << " in " << all.toStdString();
         for (const QString &page : pages) {
             EXPECT_TRUE(page.contains(QStringLiteral("Docteur Anne NOM"))) << page.toStdString();

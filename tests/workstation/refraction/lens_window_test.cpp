@@ -169,10 +169,9 @@ TEST_F(LensWindow, AtEveryScaleAndMarginEachLineIsPrintedOnceOnTheSheets)
         const QStringList pages = pdfPages(platform::printer().lastOutputFile());
         EXPECT_EQ(pages.size(), c.pages);
         const QString all = pages.join(u' ');
-        for (const QString &line :
-             {QStringLiteral("Lentille Odt:"), QStringLiteral("Acuvue D:14 Ro:8.60 P:-2.50"),
-              QStringLiteral("Lentille OGche:"), QStringLiteral("Biofinity D:14 Ro:8.60 P:-3"),
-              QStringLiteral("Prescription pour 1 an"), QStringLiteral("A porter 8 heures")})
+        for (const QString &line : {QStringLiteral("Lentille Odt:"), QStringLiteral("Acuvue D:14 Ro:8.60 P:-2.50"),
+                                    QStringLiteral("Lentille OGche:"), QStringLiteral("Biofinity D:14 Ro:8.60 P:-3"),
+                                    QStringLiteral("Prescription pour 1 an"), QStringLiteral("A porter 8 heures")})
             EXPECT_EQ(all.count(line), 1) << line.toStdString() << " in " << all.toStdString();
         for (const QString &page : pages)
             EXPECT_TRUE(page.contains(QStringLiteral("DUPONT Marie"))) << page.toStdString();
