@@ -1,5 +1,6 @@
 #include "printer.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTextStream>
 #include <cups/cups.h>
 #include <vector>
 
@@ -39,6 +41,101 @@ QueueName queueName(const QString &printer)
     if (slash < 0)
         return {printer.toLocal8Bit(), {}};
     return {printer.left(slash).toLocal8Bit(), printer.mid(slash + 1).toLocal8Bit()};
+}
+
+// Whether the CUPS server knows the queue now (an unreachable server knows none).
+bool queueAnswers(const QString &printer)
+{
+    const QueueName queue = queueName(printer);
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.name.constData(),
+                                         queue.instance.isEmpty() ? nullptr : queue.instance.constData());
+    if (!dest)
+        return false;
+    cupsFreeDests(1, dest);
+    return true;
+}
+
+QString goneMessage(const QString &printer)
+{
+    return QStringLiteral("L'imprimante %1 est introuvable ou le service d'impression ne répond pas : "
+                          "le document n'a pas été imprimé")
+        .arg(printer);
+}
+
+// The queue the program printed to last, or chose in the printer set-up, kept for the user by
+// every program: the key "Kavio Impression" holds it with the server it was on. Compared with the
+// server asked now, the system's own local server counts as one whether its socket is there or not
+// (a stopped server has none, and the client then names it "localhost").
+const QString kMemoryKey = QStringLiteral("Kavio Impression");
+const QString kMemoryQueue = QStringLiteral("Imprimante");
+const QString kMemoryServer = QStringLiteral("Serveur");
+
+QString serverAskedNow()
+{
+    const QString server = QString::fromLocal8Bit(cupsServer());
+    if (server == QLatin1String("/run/cups/cups.sock") || server == QLatin1String("/var/run/cups/cups.sock"))
+        return QStringLiteral("localhost");
+    return server;
+}
+
+QString rememberedQueue()
+{
+    const SettingsKey key(kMemoryKey);
+    if (!key.exists() || key.read(kMemoryServer) != serverAskedNow())
+        return QString();
+    return key.read(kMemoryQueue);
+}
+
+void rememberQueue(const QString &printer)
+{
+    SettingsKey key(kMemoryKey);
+    const QString server = serverAskedNow();
+    if (key.exists() && key.read(kMemoryQueue) == printer && key.read(kMemoryServer) == server)
+        return;
+    key.write(kMemoryServer, server);
+    key.write(kMemoryQueue, printer);
+}
+
+void forgetQueue()
+{
+    SettingsKey key(kMemoryKey);
+    if (key.exists() && key.hasValue(kMemoryQueue))
+        key.remove(kMemoryQueue);
+}
+
+// The default destination the user's CUPS client configuration names ("Default" in lpoptions),
+// the user's own file before the system's.
+QString lpoptionsDefault()
+{
+    for (const QString &file :
+         {QDir::homePath() + QStringLiteral("/.cups/lpoptions"), QStringLiteral("/etc/cups/lpoptions")}) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        QString found;
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QStringList words = in.readLine().simplified().split(u' ', Qt::SkipEmptyParts);
+            if (words.size() >= 2 && words[0].compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+                found = words[1];
+        }
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+// The queue a document is meant for while the printer writes PDF files without the person having
+// chosen them: the queue printed to before on this server (or chosen in the set-up), else the
+// system's configured default destination. Empty on a machine that never had a printer.
+QString meantQueue()
+{
+    QString queue = rememberedQueue();
+    if (queue.isEmpty())
+        queue = QString::fromLocal8Bit(cupsGetDefault2(CUPS_HTTP_DEFAULT)); // LPDEST, PRINTER, the server's
+    if (queue.isEmpty())
+        queue = lpoptionsDefault();
+    return queue;
 }
 } // namespace
 
@@ -76,6 +173,7 @@ void Printer::useCupsServer(const QString &server)
     if (g_instance && !g_instance->m_canvas) {
         g_instance->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         g_instance->m_chosenFile.clear();
+        g_instance->m_pdfChosen = false;
         g_instance->applyLayout();
     }
 }
@@ -179,6 +277,8 @@ Canvas &Printer::beginDoc(const QString &title)
         return *m_canvas;
     }
     m_printer->setDocName(title);
+    if (isPdf() && !m_pdfChosen && m_chosenFile.isEmpty())
+        findMeantQueue();
     QString pdfFile;
     if (!isPdf()) {
         checkQueue();
@@ -252,11 +352,37 @@ void Printer::endDoc()
         throw Error(QStringLiteral("L'imprimante %1 est en erreur : le document n'a pas été imprimé").arg(printerName()));
     if (m_jobFile) {
         submitJob();
+        rememberQueue(printerName());
     } else if (isPdf()) {
+        const QString file = QDir::toNativeSeparators(m_lastOutput);
         const QFileInfo written(m_lastOutput);
         if (!written.exists() || written.size() == 0)
-            throw Error(QStringLiteral("Le fichier %1 n'a pas pu être écrit").arg(QDir::toNativeSeparators(m_lastOutput)));
+            throw Error(QStringLiteral("Le fichier %1 n'a pas pu être écrit").arg(file));
+        // Nothing went to paper: the person is told where the document is.
+        const QString told = m_pdfChosen || !m_chosenFile.isEmpty()
+                                 ? QStringLiteral("Le document a été enregistré dans le fichier %1").arg(file)
+                                 : QStringLiteral("Aucune imprimante n'est disponible : le document a été enregistré "
+                                                  "dans le fichier %1")
+                                       .arg(file);
+        Dialogs::current().messageDlg(told, MsgType::Information, {mrOk}, mrOk, QApplication::activeWindow());
     }
+}
+
+// The printer writes PDF files because the system named no printer when it was chosen. On a
+// machine that never had one that is what it is for; but a queue the program printed to before,
+// chose in the set-up or that the system names as its default, is not given up for a file: it is
+// taken again when its server knows it now, and otherwise the document is not printed.
+void Printer::findMeantQueue()
+{
+    const QString queue = meantQueue();
+    if (queue.isEmpty())
+        return;
+    if (!queueAnswers(queue))
+        throw Error(goneMessage(queue));
+    m_printer->setPrinterName(queue);
+    if (isPdf())
+        throw Error(goneMessage(queue));
+    applyLayout();
 }
 
 void Printer::abort()
@@ -277,9 +403,7 @@ void Printer::checkQueue() const
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.name.constData(),
                                          queue.instance.isEmpty() ? nullptr : queue.instance.constData());
     if (!dest)
-        throw Error(QStringLiteral("L'imprimante %1 est introuvable ou le service d'impression ne répond pas : "
-                                   "le document n'a pas été imprimé")
-                        .arg(name));
+        throw Error(goneMessage(name));
     const QByteArray accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const QByteArray state = cupsGetOption("printer-state", dest->num_options, dest->options);
     cupsFreeDests(1, dest);
@@ -402,8 +526,13 @@ void Printer::takeChoices(bool wasPdf, const QString &before)
         const QString chosen = m_printer->outputFileName();
         if (!chosen.isEmpty() && (chosen != before || !wasPdf))
             m_chosenFile = chosen;
+        // PDF files are the person's choice now, not a printer given up.
+        m_pdfChosen = true;
+        forgetQueue();
     } else {
         m_chosenFile.clear();
+        m_pdfChosen = false;
+        rememberQueue(printerName());
     }
     m_printer->setResolution(m_resolution);
 }

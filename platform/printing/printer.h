@@ -24,13 +24,18 @@ struct RecordedJob {
 };
 
 // The program's one printer: a printer of the system (CUPS) or, when the system has none, a PDF
-// file. Every print and the printer set-up command share it. Its resolution and page layout are set
+// file, which the person is told the name of once it is written. Every print and the printer set-up command share it. Its resolution and page layout are set
 // explicitly, so that a device unit means the same on every printer. Each printed document is its
 // own job: BeginDoc, drawing on the canvas, EndDoc.
 // On a system printer a document counts as printed only when the spooler took it: BeginDoc first
 // asks the queue whether it takes jobs (a queue that refuses them, is stopped or cannot be reached
 // throws before anything is drawn); the document is drawn into a file of its own and EndDoc hands
 // it to the queue itself, throwing unless the spooler answered with a new job.
+// A printer that existed and is gone is a failed print, not "no printer": while the printer writes
+// PDF files that nobody chose, a document meant for a queue (the one printed to last on this
+// server or chosen in the set-up, kept for the user by every program, or the system's configured
+// default destination) goes to that queue when its server knows it again, and is otherwise not
+// printed; PDF files are for a machine that has no printer at all, or for the person who chose them.
 class Printer {
 public:
     static Printer &instance();
@@ -98,6 +103,7 @@ private:
     // Before a dialog: the file name it proposes; returns the printer's file name until then.
     QString proposeOutputFile();
     QString nextPdfFile(const QString &title) const;
+    void findMeantQueue();
     void checkQueue() const;
     void submitJob();
     void dropJobFile();
@@ -106,6 +112,7 @@ private:
     int m_resolution = kDefaultResolution;
     QString m_pdfFolder;
     QString m_chosenFile; // a PDF file named in the set-up dialog
+    bool m_pdfChosen = false; // PDF output chosen in the set-up or print dialog
     QString m_lastOutput;
     QString m_title;
     std::unique_ptr<Canvas> m_canvas;

@@ -109,7 +109,10 @@ TEST_F(AgendaPrint, PrintsTheDayPageOnOneLandscapePageWithoutADialog)
             hiddenWhilePrinting = hiddenWhilePrinting && !c->isVisible();
     };
     w->Imprimer1->trigger();
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    // No question; without a printer the secretary is told where the page went.
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Aucune imprimante n'est disponible : le document a été "
+                                                           "enregistré dans le fichier %1")
+                                                .arg(platform::printer().lastOutputFile())}));
     EXPECT_TRUE(hiddenWhilePrinting);
     EXPECT_TRUE(allShown());
 
@@ -253,8 +256,12 @@ TEST_F(AgendaPrint, PreviewShowsTheDayPageInAModalWindowAndItsButtonsWork)
     w->Prvisualiser1->trigger();
     EXPECT_TRUE(checked);
     EXPECT_TRUE(allShown());
-    EXPECT_EQ(dialogs.shown.size(), 1);
+    ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown.value(0).kind, QStringLiteral("printerSetup"));
+    // PDF output confirmed in the set-up: the file is the secretary's choice, and its name is told.
+    EXPECT_EQ(
+        dialogs.shown.value(1).text,
+        QStringLiteral("Le document a été enregistré dans le fichier %1").arg(platform::printer().lastOutputFile()));
 }
 
 TEST_F(AgendaPrint, OnAQueueThePageCountsAsPrintedOnlyWhenTheQueueTookIt)
@@ -281,6 +288,49 @@ TEST_F(AgendaPrint, OnAQueueThePageCountsAsPrintedOnlyWhenTheQueueTookIt)
     EXPECT_TRUE(dialogs.errors().isEmpty()) << dialogs.errors().join(" | ").toStdString();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(queue.jobs(), 1);
+}
+
+// The agenda printed on a queue once; then the queue's server stops, or the queue is deleted: the
+// next print, in the same run or after the agenda started again (the system then names no
+// printer), is reported as not printed and becomes no PDF file.
+TEST_F(AgendaPrint, APrinterThatIsGoneIsReportedAndNoFileIsWritten)
+{
+    KAVIO_REQUIRE_CUPS();
+    const auto noPrinter = qScopeGuard([] { testing_kavio::useNoPrinter(); });
+    open();
+    int ended = 0;
+    w->dayPagePrint->ControlPrintJob1->OnEndPrint = [&](TCustomPrintJob *) { ++ended; };
+    using testing_kavio::TestCupsServer;
+    const struct {
+        const char *what;
+        void (TestCupsServer::*gone)();
+    } ways[] = {{"server stopped", &TestCupsServer::stop}, {"queue deleted", &TestCupsServer::deleteQueue}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        TestCupsServer server;
+        ASSERT_TRUE(server.running());
+        server.startTheProgramOnIt();
+        dialogs.clear();
+        ended = 0;
+        w->Imprimer1->trigger();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(ended, 1);
+        (server.*way.gone)();
+        for (const bool startedAgain : {false, true}) {
+            SCOPED_TRACE(startedAgain ? "started again" : "same run");
+            if (startedAgain)
+                server.startTheProgramOnIt();
+            dialogs.clear();
+            w->Imprimer1->trigger();
+            EXPECT_EQ(dialogs.texts(),
+                      QStringList({QStringLiteral("L'imprimante %1 est introuvable ou le service d'impression ne "
+                                                  "répond pas : le document n'a pas été imprimé")
+                                       .arg(server.queue())}));
+            EXPECT_EQ(ended, 1);
+            EXPECT_TRUE(allShown());
+            EXPECT_TRUE(QDir(pdfDir.path()).isEmpty()) << QDir(pdfDir.path()).entryList().join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(AgendaPrint, ThePrinterSetUpAsksNothingAboutTheLastPdfAndKeepsIt)

@@ -96,8 +96,9 @@ TEST(Printer, TextIsSizedAndMeasuredAtThePrinterResolution)
     platform::printer().endDoc();
 }
 
-TEST(Printer, PrintsAPdfFileWhenTheSystemHasNoPrinter)
+TEST(Printer, PrintsAPdfFileWhenTheSystemHasNoPrinterAndTellsItsName)
 {
+    platform::ScriptedDialogs dialogs;
     Printer &p = platform::printer();
     ASSERT_TRUE(p.isPdf());
     QTemporaryDir dir;
@@ -119,6 +120,12 @@ TEST(Printer, PrintsAPdfFileWhenTheSystemHasNoPrinter)
     text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(10000) && text.exitCode() == 0);
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Acuité visuelle")));
+    // Nothing went to paper: the person is told where the document is.
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Information"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Aucune imprimante n'est disponible : le document a été enregistré dans le fichier %1")
+                  .arg(file));
     p.setPdfFolder(QString());
 }
 
@@ -234,6 +241,7 @@ TEST_F(QueuePrint, ADocumentTheSpoolerRefusesAfterItWasDrawnIsNotPrinted)
 
 TEST(Printer, APdfFileAndTheDocumentsFolderAreTheirOwnersOnly)
 {
+    platform::ScriptedDialogs dialogs;
     constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     auto mode = [](const QString &path) {
         return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
@@ -256,4 +264,125 @@ TEST(Printer, APdfFileAndTheDocumentsFolderAreTheirOwnersOnly)
         EXPECT_EQ(mode(p.lastOutputFile()), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     p.setPdfFolder(QString());
+}
+
+// A printer that existed and is gone is a failed print, not "no printer": PDF files are for a
+// machine that never had a printer, or for the person who chose them.
+namespace {
+// One document of one line on the program's printer; the error it ends with, or an empty text.
+QString printOneDocument()
+{
+    try {
+        platform::printer().beginDoc(QStringLiteral("Ordonnance")).textOut(300, 300, QStringLiteral("Xalatan"));
+        platform::printer().endDoc();
+        return QString();
+    } catch (const platform::Error &e) {
+        platform::printer().abort();
+        return e.message();
+    }
+}
+
+QString goneError(const QString &queue)
+{
+    return QStringLiteral("L'imprimante %1 est introuvable ou le service d'impression ne répond pas : le document "
+                          "n'a pas été imprimé")
+        .arg(queue);
+}
+} // namespace
+
+TEST(GonePrinter, AQueueWhoseServerStoppedOrThatWasDeletedIsNotPrintedAndNoFileIsWritten)
+{
+    KAVIO_REQUIRE_CUPS();
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir pdf;
+    platform::printer().setPdfFolder(pdf.path());
+    const auto restore = qScopeGuard([] {
+        platform::printer().setPdfFolder(QString());
+        testing_kavio::useNoPrinter();
+    });
+    using testing_kavio::TestCupsServer;
+    const struct {
+        const char *what;
+        void (TestCupsServer::*gone)();
+    } ways[] = {{"server stopped", &TestCupsServer::stop}, {"queue deleted", &TestCupsServer::deleteQueue}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        TestCupsServer server;
+        ASSERT_TRUE(server.running());
+        server.startTheProgramOnIt();
+        ASSERT_EQ(platform::printer().printerName(), server.queue());
+        EXPECT_EQ(printOneDocument(), QString());
+        (server.*way.gone)();
+        // In the same run, and in a run started afterwards, when the system names no printer.
+        EXPECT_EQ(printOneDocument(), goneError(server.queue()));
+        server.startTheProgramOnIt();
+        EXPECT_TRUE(platform::printer().isPdf());
+        EXPECT_EQ(printOneDocument(), goneError(server.queue()));
+        EXPECT_TRUE(QDir(pdf.path()).isEmpty()) << QDir(pdf.path()).entryList().join(u' ').toStdString();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    }
+}
+
+TEST(GonePrinter, AQueueBackOnItsServerIsPrintedToAndAServerNeverPrintedToMeansNoPrinter)
+{
+    KAVIO_REQUIRE_CUPS();
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir pdf;
+    platform::printer().setPdfFolder(pdf.path());
+    const auto restore = qScopeGuard([] {
+        platform::printer().setPdfFolder(QString());
+        testing_kavio::useNoPrinter();
+    });
+    testing_kavio::TestCupsServer server;
+    ASSERT_TRUE(server.running());
+    server.startTheProgramOnIt();
+    EXPECT_EQ(printOneDocument(), QString());
+    server.deleteQueue();
+    server.startTheProgramOnIt();
+    EXPECT_EQ(printOneDocument(), goneError(server.queue()));
+    // Made again by the administrator (no longer the system's default): the program prints there.
+    server.addQueue();
+    EXPECT_EQ(printOneDocument(), QString());
+    EXPECT_FALSE(platform::printer().isPdf());
+    EXPECT_EQ(platform::printer().printerName(), server.queue());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+    // A server the program never printed to, that does not answer: no printer, no false alarm.
+    testing_kavio::useNoPrinter();
+    EXPECT_EQ(printOneDocument(), QString());
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Aucune imprimante n'est disponible : le document a été "
+                                                           "enregistré dans le fichier %1")
+                                                .arg(platform::printer().lastOutputFile())}));
+}
+
+TEST(GonePrinter, TheDefaultTheUsersCupsSettingsNameIsNotGivenUpForAFileUnlessFilesAreChosen)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir home;
+    QTemporaryDir pdf;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".cups")));
+    {
+        QFile options(home.filePath(QStringLiteral(".cups/lpoptions")));
+        ASSERT_TRUE(options.open(QIODevice::WriteOnly));
+        options.write("Dest autre\nDefault cabinet-couleur sides=one-sided\n");
+    }
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    platform::printer().setPdfFolder(pdf.path());
+    const auto restore = qScopeGuard([homeBefore] {
+        qputenv("HOME", homeBefore);
+        platform::printer().setPdfFolder(QString());
+        testing_kavio::useNoPrinter();
+    });
+    testing_kavio::useNoPrinter(); // the configured default's server does not answer
+    EXPECT_EQ(printOneDocument(), goneError(QStringLiteral("cabinet-couleur")));
+    EXPECT_TRUE(QDir(pdf.path()).isEmpty());
+
+    // PDF files confirmed in the printer set-up are the person's choice.
+    dialogs.answer(platform::mrOk);
+    ASSERT_TRUE(platform::printer().setup());
+    dialogs.clear();
+    EXPECT_EQ(printOneDocument(), QString());
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Le document a été enregistré dans le fichier %1")
+                                                .arg(platform::printer().lastOutputFile())}));
 }

@@ -51,6 +51,7 @@ take_focus "^Verres$"
 xdotool key alt+l
 holds VERRES "Antécédents verres" "Ogche=-2.50"
 xdotool key alt+m i
+pdf_named
 holds VERRES "Antécédents verres" "=>Verres Prescrits"
 # The print, a PDF file once it is written whole.
 printed() {

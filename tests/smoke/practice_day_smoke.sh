@@ -132,6 +132,7 @@ xdotool key alt+l # "&Loin D-G"
 holds VERRES "Antécédents verres" "Ogche=-2.50"
 shot glasses
 xdotool key alt+m i # "&Menu Principal", "&Imprimer"
+pdf_named
 holds VERRES "Antécédents verres" "=>Verres Prescrits"
 # The printed PDF files, newest first (their names hold blanks).
 pdfs() { ls -t "$HOME"/Documents/Kavio/*.pdf 2>/dev/null || true; }
@@ -168,6 +169,8 @@ shot prescription
 # "Impression" (a toolbar button): the prescription and its duplicate, each on two pages.
 pointer_to "$PRESC" 299 33; xdotool click 1
 never "trop long" 2
+pdf_named # the prescription
+pdf_named # its duplicate
 WAIT_WHY=pdf_text wait_for "the prescription and its duplicate printed" pdf_count_is 3
 # The two newest, each on two pages with the last drug and the patient's name on both pages.
 two_pages_each() {

@@ -2,7 +2,8 @@
 # End to end on a virtual X display, with real key presses: a new file in kavio_2000, its
 # consultation record opened, then the prescription window: a drug chosen from its list and a
 # quantity with the keyboard, "Valider", "Impression"; with no printer on the system the print is
-# a PDF file, which holds the drug line, and the consultation record holds the drug's name.
+# a PDF file, named in a box, which holds the drug line, and the consultation record holds the
+# drug's name.
 #   prescription_smoke.sh PROGRAM_FOLDER
 source "$(dirname "$0")/smoke-lib.sh"
 
@@ -26,6 +27,8 @@ prescribe_timabak_to_a_new_file
 WAIT_WHY=consult_said wait_for "the drug noted in the consultation" noted
 # "Impression": the prescription and its duplicate, two PDF files.
 click_in "^Prescription$" 299 33
+pdf_named # the prescription
+pdf_named # its duplicate
 WAIT_WHY=pdf_text wait_for "the prescription and its duplicate printed to PDF" printed
 screenshot_if_asked
 echo "prescription smoke test passed"

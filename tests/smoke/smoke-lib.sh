@@ -7,7 +7,8 @@
 # and is run as  NAME_smoke.sh PROGRAM_FOLDER ; it passes when it ends with status 0.
 #
 # Sourcing gives it a throw-away home folder (HOME and the XDG folders) with a practice made there
-# by kavio_install, no printer (CUPS_SERVER names a server that does not exist) and a display of its
+# by kavio_install, no printer (CUPS_SERVER names a server that does not exist, where nothing was
+# ever printed: prints are PDF files, each named in a box) and a display of its
 # own (Xvfb -displayfd). Sets BIN, WORK, PIDS, DISPLAY.
 # Nothing waits on a fixed sleep alone: every step waits for a condition with a deadline.
 #
@@ -15,7 +16,7 @@
 #            wait_exit PID (must end with status 0).
 # Windows:   window TITLE, window_id TITLE (sets WINDOW), gone TITLE, gone_id ID, never TITLE SECONDS,
 #            focus_in TITLE, take_focus TITLE, click_in TITLE X Y [double|right], pointer_to ID X Y,
-#            answer TITLE KEY..., password.
+#            answer TITLE KEY..., password, pdf_named.
 # Window manager (only the tests that need one, for stacking and placement): window_manager, then
 #            above ID LOWER_ID, geometry ID (sets X Y W H of its frame-less client area), shot NAME.
 #            SMOKE_SCREEN=WxHxD before sourcing sets the display's size (1024x768x24 by default).
@@ -219,6 +220,9 @@ answer() {
   xdotool key --clearmodifiers "$@"
   gone_id "$id"
 }
+# Without a printer a print is a PDF file, whose name the program gives in a box "Information":
+# waits for the box and closes it with Return.
+pdf_named() { answer "^Information$" Return; }
 # The password dialog: the two fields (one in later starts), then OK.
 password() {
   window "$1"

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QTest>
+#include <QThread>
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDir>
@@ -445,12 +446,124 @@ const QList<QueueRefusal> &queueRefusals()
     return refusals;
 }
 
+QString runSettingsFolder()
+{
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
 void useNoPrinter()
 {
     static QTemporaryDir folder;
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     platform::Printer::useCupsServer(folder.filePath(QStringLiteral("no-cups.sock")));
+}
+
+TestCupsServer::TestCupsServer()
+    : m_queue(QStringLiteral("kaviogone%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8)))
+{
+    const QDir dir(m_dir.path());
+    for (const char *sub : {"root/ppd", "spool/tmp", "cache", "state", "log"})
+        dir.mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFileDevice::ReadOther
+                                            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QFile::setPermissions(dir.filePath(QStringLiteral("spool/tmp")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther
+                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    auto write = [&dir](const char *name, const QString &text) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text.toUtf8());
+    };
+    const QString d = m_dir.path();
+    write("cups-files.conf", QStringLiteral("ServerRoot %1/root\nRequestRoot %1/spool\nTempDir %1/spool/tmp\n"
+                                            "CacheDir %1/cache\nStateDir %1/state\nErrorLog %1/log/error_log\n"
+                                            "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                                            "Sandboxing Relaxed\nSystemGroup root\nFileDevice Yes\n")
+                                 .arg(d));
+    write("cupsd.conf", QStringLiteral("Listen %1/cups.sock\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+                                       "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n"
+                                       "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                                       "    Allow all\n  </Limit>\n</Policy>\n")
+                            .arg(d));
+    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+    m_cupsd.start(QStringLiteral("cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), dir.filePath("cupsd.conf"),
+                                            QStringLiteral("-s"), dir.filePath("cups-files.conf")});
+    if (!m_cupsd.waitForStarted(10000)) {
+        ADD_FAILURE() << "cupsd did not start";
+        return;
+    }
+    // Ready once it answers on its socket.
+    auto answers = [this] {
+        QProcess lpstat;
+        lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-h"), socket(), QStringLiteral("-r")});
+        return lpstat.waitForFinished(5000) && lpstat.exitCode() == 0;
+    };
+    const QDeadlineTimer deadline(20000);
+    while (!(QFileInfo::exists(socket()) && answers())) {
+        if (deadline.hasExpired() || m_cupsd.state() == QProcess::NotRunning) {
+            ADD_FAILURE() << "cupsd does not answer: " << m_cupsd.readAll().toStdString();
+            return;
+        }
+        QThread::msleep(50);
+    }
+    addQueue();
+    QProcess lpadmin;
+    lpadmin.start(QStringLiteral("lpadmin"), {QStringLiteral("-h"), socket(), QStringLiteral("-d"), m_queue});
+    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0)
+        << lpadmin.readAllStandardError().toStdString();
+}
+
+TestCupsServer::~TestCupsServer()
+{
+    stop();
+}
+
+bool TestCupsServer::running() const
+{
+    return m_cupsd.state() == QProcess::Running;
+}
+
+QString TestCupsServer::socket() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("cups.sock"));
+}
+
+void TestCupsServer::stop()
+{
+    if (m_cupsd.state() == QProcess::NotRunning)
+        return;
+    m_cupsd.terminate();
+    if (!m_cupsd.waitForFinished(20000)) {
+        m_cupsd.kill();
+        m_cupsd.waitForFinished(5000);
+    }
+}
+
+void TestCupsServer::addQueue()
+{
+    QProcess lpadmin;
+    lpadmin.start(QStringLiteral("lpadmin"),
+                  {QStringLiteral("-h"), socket(), QStringLiteral("-p"), m_queue, QStringLiteral("-E"),
+                   QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-P"),
+                   QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")});
+    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0)
+        << lpadmin.readAllStandardError().toStdString();
+}
+
+void TestCupsServer::deleteQueue()
+{
+    QProcess lpadmin;
+    lpadmin.start(QStringLiteral("lpadmin"), {QStringLiteral("-h"), socket(), QStringLiteral("-x"), m_queue});
+    EXPECT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0)
+        << lpadmin.readAllStandardError().toStdString();
+}
+
+void TestCupsServer::startTheProgramOnIt()
+{
+    platform::Printer::useCupsServer(socket());
 }
 
 void TestQueue::remove()
@@ -550,7 +663,7 @@ void TestDesktop::reset()
     if (std::exchange(m_windowsFolder, false))
         platform::setWindowsFolder(QString());
     if (std::exchange(m_settingsFolder, false))
-        platform::SettingsKey::setFolder(QString());
+        platform::SettingsKey::setFolder(runSettingsFolder());
     if (std::exchange(m_clock, false))
         platform::setClock(QDateTime());
     if (std::exchange(m_freeDiskSpace, false))
@@ -625,6 +738,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // What a test keeps in the user's settings without a folder of its own (the printer's memory of
+    // its queue among others) stays in the run's folder, never in the settings of whoever runs it.
+    platform::SettingsKey::setFolder(testing_kavio::runSettingsFolder());
     testing_kavio::useNoPrinter();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

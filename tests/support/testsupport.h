@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QObject>
@@ -150,6 +151,10 @@ bool inUnprivilegedProcess(std::string *skipReason);
 // tests' main calls it); a test that needs a queue takes one of the tests' CUPS server.
 void useNoPrinter();
 
+// The settings folder of the whole test run (a temporary folder), where the settings key files go
+// while a test has set none of its own.
+QString runSettingsFolder();
+
 // A print queue of its own on the tests' CUPS server (tools/run-tests.sh starts the server and
 // names its socket in KAVIO_TEST_CUPS_SERVER), made with lpadmin and removed at the end; what it
 // prints goes nowhere. Its state is changed with CUPS's own tools, as an administrator does.
@@ -181,6 +186,33 @@ private:
     QString m_name;
     bool m_chosen = false;
     bool m_removed = false;
+};
+
+// A CUPS server of the test's own, as tools/cups-test-server.sh makes them: cupsd in a folder of
+// its own, listening on a local socket, with one queue that prints nowhere as its default printer.
+// The test stops the server (its socket is gone) or deletes the queue as an administrator would;
+// everything ends with the object. Needs what the tests' CUPS server needs (KAVIO_REQUIRE_CUPS).
+class TestCupsServer {
+public:
+    TestCupsServer();
+    ~TestCupsServer();
+    TestCupsServer(const TestCupsServer &) = delete;
+    TestCupsServer &operator=(const TestCupsServer &) = delete;
+    bool running() const;
+    QString socket() const;
+    QString queue() const { return m_queue; }
+    void stop();        // the server ends
+    void deleteQueue(); // lpadmin -x
+    void addQueue();    // the queue again, not the default
+    // The program's CUPS client asks this server, and its printer is chosen again from it, as
+    // when the program starts: the server's default queue, or PDF files when it has none or
+    // cannot be reached.
+    void startTheProgramOnIt();
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_cupsd;
+    QString m_queue;
 };
 
 // The ways a queue takes no job, with the error the program shows (%1: the queue's name).

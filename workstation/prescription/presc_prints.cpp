@@ -2,9 +2,11 @@
 
 #include <functional>
 
+#include "workstation/common/bodypaging.h"
 #include "workstation/common/letterhead.h"
 #include "platform/environment.h"
 #include "platform/printing/canvas.h"
+#include "platform/printing/textprint.h"
 
 namespace kavio::print {
 
@@ -36,24 +38,10 @@ BodyGeometry geometryOf(PrescriptionKind kind)
     return {1400, 60, 3500};
 }
 
-void drawBody(Canvas &canvas, const PrintScale &s, PrescriptionKind kind, const QStringList &body)
+void setBodyFont(Canvas &canvas)
 {
     canvas.setFontSize(12);
     canvas.setFontStyle(0);
-    for (int i = 0; i < body.size(); ++i)
-        canvas.textOut(s.left(200), bodyLineY(s, kind, i), body[i]);
-}
-
-// The body cut into the pages that hold it (at least one page, empty for an empty body).
-QList<QStringList> bodyPages(const PrintScale &s, PrescriptionKind kind, const QStringList &body)
-{
-    const int perPage = bodyLinesPerPage(s, kind);
-    if (perPage <= 0 || body.size() <= perPage)
-        return {body};
-    QList<QStringList> pages;
-    for (qsizetype from = 0; from < body.size(); from += perPage)
-        pages << body.mid(from, perPage);
-    return pages;
 }
 
 void renewalLine(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
@@ -79,17 +67,6 @@ int bodyLineY(const PrintScale &s, PrescriptionKind kind, int index)
 {
     const BodyGeometry g = geometryOf(kind);
     return s.y(g.top) + index * s.y(g.step);
-}
-
-int bodyLinesPerPage(const PrintScale &s, PrescriptionKind kind)
-{
-    const BodyGeometry g = geometryOf(kind);
-    const int step = s.y(g.step);
-    const int room = s.bottom(g.foot) - s.y(g.top);
-    // A line fits when the place of the next one is not below the foot.
-    if (step <= 0 || room < step)
-        return 0; // scales that leave no room for paging: the body stays on one page
-    return room / step;
 }
 
 void Entete(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &doc)
@@ -133,19 +110,49 @@ void Entete100(Canvas &canvas, const PrintScale &s, const PrescriptionDocument &
 
 namespace {
 
+// The body's lines as printed: each line of the memo, cut where it would run past the right edge
+// of the sheet (it goes on below, at the body's x); `continues` marks the pieces after the first.
+QStringList printedLines(const Canvas &canvas, int x, const QStringList &body, QList<bool> *continues)
+{
+    const int width = canvas.pageSize().width() - x;
+    QStringList lines;
+    for (const QString &line : body) {
+        const QStringList pieces = width > 0 ? platform::wrapLine(canvas, line, width) : QStringList{line};
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            lines << pieces[i];
+            *continues << (i > 0);
+        }
+    }
+    return lines;
+}
+
 // Every page carries the document's whole layout: `head` draws what stands above the body (the
 // letterhead, the name, the headings, a duplicate's mark), `foot` what stands below it; only the
-// body goes on from one page to the next, starting again at its top.
+// body goes on from one page to the next, starting again at its top. How many lines a page holds
+// comes from the sheet (its printable height) and the foot, not from the scaled design alone.
 void drawPages(Canvas &canvas, const PrintScale &s, PrescriptionKind kind, const PrescriptionDocument &doc,
                const std::function<void()> &head, const std::function<void()> &foot)
 {
-    const QList<QStringList> pages = bodyPages(s, kind, doc.body);
-    for (qsizetype page = 0; page < pages.size(); ++page) {
+    const BodyGeometry g = geometryOf(kind);
+    const int x = s.left(200);
+    const platform::CanvasFont before = canvas.font();
+    startPage(canvas);
+    setBodyFont(canvas);
+    QList<bool> continues;
+    const QStringList lines = printedLines(canvas, x, doc.body, &continues);
+    const LinePaging paging = linePaging(s.y(g.top), s.y(g.step), canvas.textHeight(QStringLiteral("Ég")),
+                                         {canvas.pageSize().height(), s.bottom(g.foot)});
+    canvas.setFont(before);
+    const QList<qsizetype> starts = pageStarts(lines, paging.perPage, continues);
+    for (qsizetype page = 0; page < starts.size(); ++page) {
         if (page > 0)
             canvas.newPage();
         startPage(canvas);
         head();
-        drawBody(canvas, s, kind, pages[page]);
+        setBodyFont(canvas);
+        const qsizetype end = page + 1 < starts.size() ? starts[page + 1] : lines.size();
+        for (qsizetype i = starts[page]; i < end; ++i)
+            canvas.textOut(x, paging.top + int(i - starts[page]) * paging.step, lines[i]);
         foot();
     }
 }

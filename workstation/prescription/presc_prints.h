@@ -33,6 +33,9 @@ void Entete100(platform::Canvas &canvas, const platform::PrintScale &scale, cons
 
 // One job each; a body longer than a page goes on over the next pages, each of them carrying the
 // whole layout of the first (letterhead, name, headings, duplicate's mark, foot lines and mention).
+// A page holds the body lines that stand inside the printable height of the sheet and above the
+// page's foot, at any scale and margin; a page break keeps a drug's lines together where they fit
+// on one page; a line that would run past the right edge of the sheet goes on below.
 void drawPrescription(platform::Canvas &canvas, const platform::PrintScale &scale, const PrescriptionDocument &doc,
                       bool duplicate);
 void drawAldForm(platform::Canvas &canvas, const platform::PrintScale &scale, const PrescriptionDocument &doc,
@@ -42,11 +45,7 @@ void drawExamReport(platform::Canvas &canvas, const platform::PrintScale &scale,
 
 // The documents, for the room their body has.
 enum class PrescriptionKind { Prescription, Ald, Certificate, ExamReport };
-// The y of body line `index` (counted from 0).
+// The y of body line `index` (counted from 0) of the layout's first page.
 int bodyLineY(const platform::PrintScale &scale, PrescriptionKind kind, int index);
-// How many body lines a page holds above its foot (the renewal line of the prescription and the
-// ALD form, the closing lines of the certificate, the page's foot for the report); 0 when the
-// scales leave no room to count on, and the whole body then stands on one page.
-int bodyLinesPerPage(const platform::PrintScale &scale, PrescriptionKind kind);
 
 } // namespace kavio::print

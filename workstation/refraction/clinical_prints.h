@@ -9,7 +9,10 @@ namespace platform {
 class Canvas;
 }
 
-// The glasses and contact-lens prescriptions, drawn on the letterhead.
+// The glasses and contact-lens prescriptions, drawn on the letterhead. Each is one job; a row of
+// the body that the scales and margins would put below the sheet (or under the mention) goes on
+// over a next page, which carries the letterhead, the name and the mention again and starts its
+// rows at the body's top.
 namespace kavio::print {
 
 // What the glasses prescription shows.

@@ -70,8 +70,11 @@ TEST_F(PdfPrints, GlassesPrescriptionIsAPdfOfItsOwn)
     });
     ASSERT_TRUE(printed) << dialogs.texts().join(" | ").toStdString();
     EXPECT_FALSE(notice.isVisible());
-    EXPECT_TRUE(dialogs.shown.isEmpty());
     const QString file = platform::printer().lastOutputFile();
+    // No printer: the person is told where the document went.
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Aucune imprimante n'est disponible : le document a été "
+                                                           "enregistré dans le fichier %1")
+                                                .arg(file)}));
     EXPECT_TRUE(file.startsWith(dir.path() + "/pdf/"));
     // The folder the printer made is its owner's only.
     EXPECT_EQ(QFile::permissions(dir.path() + "/pdf") & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);

@@ -318,6 +318,65 @@ TEST(EveryDocument, ABodyLongerThanAPageGoesOnOverTheNextPagesEachWithTheWholeLa
     EXPECT_EQ(bodyLineY(scale(100, 115), PrescriptionKind::Ald, 3), 1609 + 3 * 68);
 }
 
+// A page break falls between drugs, not inside one, wherever the drugs start and at every scale:
+// the line builder's name line, empty line and dosage line (drugs parted by two empty lines), or a
+// typed drug's lines (drugs parted by one), stand on one page. Every line once, inside the sheet.
+TEST(EveryDocument, APageBreakKeepsEachDrugsLinesTogetherInsideTheSheet)
+{
+    const struct {
+        const char *name;
+        QStringList drug; // %1: the drug's number
+    } forms[] = {
+        {"line builder", {"Collyre %1: 1 flacon ", "", "1 gtte le soir pendant 1 mois (%1) Oeil Droit", "", ""}},
+        {"typed", {"Collyre %1: 1 flacon", "1 gtte le soir (%1)", "pendant 1 mois (%1)", ""}},
+    };
+    for (const auto &form : forms) {
+        for (const int vertical : {100, 133, 200}) {
+            for (int header = 0; header < 7; ++header) {
+                SCOPED_TRACE(std::string(form.name) + ", Intervalle " + std::to_string(vertical) + ", "
+                             + std::to_string(header) + " lines before");
+                PrescriptionDocument d = doc();
+                d.body.clear();
+                // A remark before the drugs, parted from them as they are from one another.
+                for (int i = 1; i <= header; ++i)
+                    d.body << QStringLiteral("Remarque %1").arg(i);
+                if (header > 0)
+                    d.body << QStringList(form.drug.size() == 5 ? 2 : 1, QString());
+                for (int k = 1; k <= 14; ++k)
+                    for (const QString &line : form.drug)
+                        d.body << (line.contains(u'%') ? line.arg(k) : line);
+                FixedWidthCanvas c;
+                drawPrescription(c, scale(100, vertical), d, false);
+                c.setFontName(QStringLiteral("Times New Roman"));
+                c.setFontSize(12);
+                const int height = c.textHeight(QStringLiteral("Ég"));
+                const QList<QList<CanvasItem>> pages = pagesOf(c);
+                EXPECT_GT(pages.size(), 1);
+                auto pageOf = [&](const QString &text) {
+                    for (qsizetype page = 0; page < pages.size(); ++page)
+                        if (findIn(pages[page], text))
+                            return int(page);
+                    return -1;
+                };
+                for (const QString &line : d.body)
+                    if (!line.isEmpty())
+                        EXPECT_EQ(c.texts().count(line), 1) << line.toStdString();
+                for (int k = 1; k <= 14; ++k) {
+                    const QStringList lines = d.body.filter(QStringLiteral("(%1)").arg(k))
+                                              + d.body.filter(QStringLiteral("Collyre %1:").arg(k));
+                    ASSERT_GE(lines.size(), 2);
+                    for (const QString &line : lines)
+                        EXPECT_EQ(pageOf(line), pageOf(lines.first())) << line.toStdString();
+                }
+                for (const QList<CanvasItem> &page : pages)
+                    for (const CanvasItem &item : page)
+                        if (d.body.contains(item.text))
+                            EXPECT_LE(item.at.y() + height, 3508) << item.text.toStdString();
+            }
+        }
+    }
+}
+
 TEST(EveryDocument, OnPrePrintedPaperNoPageDrawsWhatThePaperCarries)
 {
     PrescriptionDocument long60 = doc(1);

@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,6 +38,7 @@
 #include "workstation/main/startup.h"
 #include "workstation/common/statusbar.h"
 #include "workstation/common/wordlists.h"
+#include "workstation/settings/marges.h"
 
 using platform::mrNo;
 using platform::mrYes;
@@ -382,6 +385,52 @@ TEST_F(Prescription, AQueueThatTakesNoJobsIsReportedAndTheLastPrescriptionStays)
     EXPECT_GE(queue.jobs(), 1); // and the duplicate when the practice asks for one
 }
 
+// The prescription printed on a queue once; then the queue's server stops, or the queue is deleted:
+// "Impression", in the same run or after the workstation started again (the system then names no
+// printer), is reported as not printed: no PDF file instead, the last prescription stays.
+TEST_F(Prescription, APrinterThatIsGoneIsReportedAndNothingIsArchivedOrWrittenToAFile)
+{
+    KAVIO_REQUIRE_CUPS();
+    const auto noPrinter = qScopeGuard([] { testing_kavio::useNoPrinter(); });
+    open();
+    platform::Printer::setRecording(false);
+    const QString pdf = m_letters.filePath("pdf");
+    platform::printer().setPdfFolder(pdf);
+    using testing_kavio::TestCupsServer;
+    const struct {
+        const char *what;
+        void (TestCupsServer::*gone)();
+    } ways[] = {{"server stopped", &TestCupsServer::stop}, {"queue deleted", &TestCupsServer::deleteQueue}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        TestCupsServer server;
+        ASSERT_TRUE(server.running());
+        server.startTheProgramOnIt();
+        memo("Xalatan");
+        m_dialogs.clear();
+        p->findChild<QToolButton *>("BitBtn4")->click();
+        EXPECT_TRUE(m_dialogs.shown.isEmpty()) << m_dialogs.texts().join(" | ").toStdString();
+        ASSERT_EQ(archive(), "Xalatan\r\n");
+        (server.*way.gone)();
+        memo("Timoptol");
+        for (const bool startedAgain : {false, true}) {
+            SCOPED_TRACE(startedAgain ? "started again" : "same run");
+            if (startedAgain)
+                server.startTheProgramOnIt();
+            m_dialogs.clear();
+            m_dialogs.answer(mrYes); // replace the last prescription, once printed
+            p->findChild<QToolButton *>("BitBtn4")->click();
+            EXPECT_EQ(m_dialogs.errors(),
+                      QStringList({QStringLiteral("L'imprimante %1 est introuvable ou le service d'impression ne "
+                                                  "répond pas : le document n'a pas été imprimé")
+                                       .arg(server.queue())}));
+            EXPECT_EQ(archive(), "Xalatan\r\n");
+            EXPECT_TRUE(QDir(pdf).entryList(QDir::Files).isEmpty())
+                << QDir(pdf).entryList(QDir::Files).join(' ').toStdString();
+        }
+    }
+}
+
 TEST_F(Prescription, AFailedPrintRecordsNothingAndAFailedDuplicateKeepsTheOriginal)
 {
     open();
@@ -487,9 +536,12 @@ TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
     const QString renewal = p->RenewalMention;
     ASSERT_FALSE(renewal.isEmpty());
     QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
-    EXPECT_TRUE(m_dialogs.shown.isEmpty());
     const QString pdf = platform::printer().lastOutputFile();
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    // Nothing asked; the doctor is told where the prescription went, the system having no printer.
+    EXPECT_EQ(m_dialogs.texts(), QStringList({QStringLiteral("Aucune imprimante n'est disponible : le document a été "
+                                                             "enregistré dans le fichier %1")
+                                                  .arg(pdf)}));
     // The patient's prescription is its owner's only.
     EXPECT_EQ(QFile::permissions(pdf), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                            QFileDevice::WriteUser);
@@ -522,6 +574,91 @@ TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
     }
     EXPECT_TRUE(pages[0].contains("Collyre 1: 1 flacon"));
     EXPECT_TRUE(pages[1].contains("Ne pas renouveler"));
+}
+
+// The scales and margins of "Marges Imprimante", from the smallest to the largest the dialog takes:
+// every document of a 60-line prescription is printed to PDF files, and every page of each is read
+// back. Each line stands once in each document, inside the sheet (text drawn below or beside the
+// sheet is not on the page and is not read back), in order.
+TEST_F(Prescription, AtEveryScaleAndMarginEachDocumentHoldsEveryLineOnceOnItsSheets)
+{
+    open();
+    platform::Printer::setRecording(false);
+    QStringList typed;
+    for (int i = 1; i <= 60; ++i)
+        typed << (i == 30 ? QStringLiteral("Ligne 30 : Xalatan une goutte le soir dans chaque oeil pendant trois mois, "
+                                           "puis contrôle de la pression oculaire chez l'ophtalmologiste")
+                          : QStringLiteral("Ligne %1 : Xalatan 1 gtte le soir").arg(i, 2, 10, QLatin1Char('0')));
+    memo(typed.join('\n'));
+    const QStringList body = p->lines();
+    ASSERT_GE(body.size(), 60);
+    struct Case {
+        int horizontal, vertical, left, right, bottom;
+    } cases[] = {
+        {150, 133, 150, 100, 100}, {100, 115, 150, 100, 100}, {100, 200, 150, 100, 100}, {500, 200, 600, 600, 600},
+        {100, 100, 0, 0, 0},       {100, 100, 150, 100, 600}, {250, 160, 300, 0, 450},
+    };
+    auto run = [](const QString &program, const QStringList &args) {
+        QProcess process;
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("Espacement %1, Intervalle %2, marges %3 %4 %5")
+                         .arg(c.horizontal)
+                         .arg(c.vertical)
+                         .arg(c.left)
+                         .arg(c.right)
+                         .arg(c.bottom)
+                         .toStdString());
+        // Set as the doctor sets them, in the margins dialog.
+        TMarges *margins = kavio::forms().Marges;
+        QTimer::singleShot(0, margins, [margins, c] {
+            margins->TrackBar[TMarges::LeftMargin]->setValue(c.left);
+            margins->TrackBar[TMarges::RightMargin]->setValue(c.right);
+            margins->TrackBar[TMarges::BottomMargin]->setValue(c.bottom);
+            margins->TrackBar[TMarges::HorizontalScale]->setValue(c.horizontal);
+            margins->TrackBar[TMarges::VerticalScale]->setValue(c.vertical);
+            margins->Button1->click();
+        });
+        k->MargesImprimante1Click();
+        ASSERT_EQ(kavio::practice().copies.prescription.layout.verticalScale, c.vertical);
+        const QString folder = m_letters.filePath(QStringLiteral("pdf%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        platform::printer().setPdfFolder(folder);
+        m_dialogs.clear();
+        for (const char *button : {"BitBtn4", "BitBtn5", "SpeedButton3", "IEButton10"})
+            p->findChild<QToolButton *>(button)->click();
+        EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(" | ").toStdString();
+        // The prescription, its duplicate, the ALD form, its duplicate, the certificate, the report.
+        const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(pdfs.size(), 6) << pdfs.join(" | ").toStdString();
+        for (const QString &pdf : pdfs) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QStringList pages
+                = run("pdftotext", {"-enc", "UTF-8", QDir(folder).filePath(pdf), "-"}).split('\f', Qt::SkipEmptyParts);
+            ASSERT_FALSE(pages.isEmpty());
+            QString text;
+            for (const QString &page : pages)
+                text += page.simplified() + u' ';
+            // Each of the memo's lines (a typed line wider than the memo is several).
+            QStringList lines;
+            for (const QString &line : body) {
+                if (line.trimmed().isEmpty())
+                    continue;
+                EXPECT_EQ(text.count(line.simplified()), 1) << line.toStdString();
+                lines << line.simplified();
+            }
+            qsizetype from = 0;
+            for (const QString &line : lines) {
+                const qsizetype at = text.indexOf(line, from);
+                EXPECT_GE(at, from) << "out of order: " << line.toStdString();
+                from = std::max(from, at);
+            }
+        }
+    }
 }
 
 TEST_F(Prescription, CertificateAndReportWithTheReportsFile)

@@ -3,6 +3,7 @@
 // installation tool, a program folder with its click sound, a fixed clock, recorded sounds and
 // prints, scripted dialogs, and the steps that show a window for a patient.
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,6 +83,20 @@ protected:
             if (d.kind == QStringLiteral("message") || d.kind == QStringLiteral("error"))
                 out << d.text;
         return out;
+    }
+    // The text of each page of a PDF file, each page's text on one line.
+    static QStringList pdfPages(const QString &file)
+    {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+            return {};
+        QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+        for (QString &page : pages)
+            page = page.simplified();
+        pages.removeAll(QString());
+        return pages;
     }
     // Makes the PDF folder a place where no file can be written; returns the folder to restore.
     void blockPdfFolder()

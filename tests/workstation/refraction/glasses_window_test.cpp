@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -181,6 +182,45 @@ TEST_F(GlassesWindow, PrintRecordsThePrescriptionAfterItsJob)
     EXPECT_EQ(platform::Printer::recordedJobs().size(), 1);
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(stored("VERRES.DB", 12, "Antécédents verres").count("=>Verres Prescrits"), 1);
+}
+
+// At the scales and margins the settings take, every line of the prescription is printed once,
+// inside the sheet (text beside or below the sheet is not read back from the PDF): lines the
+// scale puts below the sheet go on over a next page, which carries the letterhead, the name and
+// the mention again.
+TEST_F(GlassesWindow, AtEveryScaleAndMarginEachLineIsPrintedOnceOnTheSheets)
+{
+    setStored("CONSULT.DB", 12, "Consultation", QString());
+    platform::Printer::setRecording(false);
+    QTemporaryDir pdf;
+    platform::printer().setPdfFolder(pdf.path());
+    const auto noFolder = qScopeGuard([] { platform::printer().setPdfFolder(QString()); });
+    open("12", "DUPONT Marie");
+    const struct {
+        int vertical, bottom, pages;
+    } cases[] = {{100, 100, 1}, {133, 300, 1}, {150, 100, 2}, {100, 300, 2}, {100, 600, 1}, {200, 100, 4}, {200, 0, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("Intervalle %1, marge bas %2").arg(c.vertical).arg(c.bottom).toStdString());
+        kavio::practice().copies.glasses.layout.verticalScale = c.vertical;
+        kavio::practice().copies.glasses.layout.bottomMargin = c.bottom;
+        press(Command::FarBoth);
+        window->libre->setText(QStringLiteral("Verres incassables"));
+        dialogs.clear();
+        QTest::mouseClick(window->Imprimer, Qt::LeftButton);
+        const QString file = platform::printer().lastOutputFile();
+        EXPECT_EQ(dialogs.errors(), QStringList());
+        const QStringList pages = pdfPages(file);
+        EXPECT_EQ(pages.size(), c.pages);
+        const QString all = pages.join(u' ');
+        for (const QString &line :
+             {QStringLiteral("Oeil Droit :"), QStringLiteral("(90°-1.50)-2.50"), QStringLiteral("Oeil Gauche:"),
+              QStringLiteral("-1.25"), QStringLiteral("Verres incassables"), QStringLiteral("1 Monture")})
+            EXPECT_EQ(all.count(line), 1) << line.toStdString() << " in " << all.toStdString();
+        for (const QString &page : pages) {
+            EXPECT_TRUE(page.contains(QStringLiteral("Docteur Anne NOM"))) << page.toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral("DUPONT Marie"))) << page.toStdString();
+        }
+    }
 }
 
 TEST_F(GlassesWindow, AFreeTextAlonePrintsWithoutEyeLinesAndNothingAtAllIsRefused)

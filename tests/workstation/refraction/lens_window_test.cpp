@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -140,6 +141,41 @@ TEST_F(LensWindow, PrintDrawsAndRecordsBothLensesAfterItsJob)
     window->close();
     EXPECT_TRUE(window->libre->text().isEmpty());
     EXPECT_EQ(window->pour->chosen(), "Prescription pour 3 mois");
+}
+
+// At the scales and margins the settings take, every line of the lens prescription is printed
+// once, inside the sheet: lines the scale puts below it go on over a next page with the letterhead
+// and the name.
+TEST_F(LensWindow, AtEveryScaleAndMarginEachLineIsPrintedOnceOnTheSheets)
+{
+    setStored("LENTILLE.DB", 12, "Lentdroite", "Acuvue D:14 Ro:8.60 P:-2.50");
+    setStored("LENTILLE.DB", 12, "Lentgauche", "Biofinity D:14 Ro:8.60 P:-3");
+    platform::Printer::setRecording(false);
+    QTemporaryDir pdf;
+    platform::printer().setPdfFolder(pdf.path());
+    const auto noFolder = qScopeGuard([] { platform::printer().setPdfFolder(QString()); });
+    open("12", "DUPONT Marie");
+    window->libre->setText("A porter 8 heures");
+    const struct {
+        int vertical, bottom, pages;
+    } cases[] = {{100, 100, 1}, {133, 100, 1}, {150, 100, 2}, {200, 600, 3}, {200, 0, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("Intervalle %1, marge bas %2").arg(c.vertical).arg(c.bottom).toStdString());
+        kavio::practice().copies.lenses.layout.verticalScale = c.vertical;
+        kavio::practice().copies.lenses.layout.bottomMargin = c.bottom;
+        dialogs.clear();
+        QTest::mouseClick(window->Impression, Qt::LeftButton);
+        EXPECT_EQ(dialogs.errors(), QStringList());
+        const QStringList pages = pdfPages(platform::printer().lastOutputFile());
+        EXPECT_EQ(pages.size(), c.pages);
+        const QString all = pages.join(u' ');
+        for (const QString &line : {QStringLiteral("Lentille Odt:"), QStringLiteral("Acuvue D:14 Ro:8.60 P:-2.50"),
+                                    QStringLiteral("Lentille OGche:"), QStringLiteral("Biofinity D:14 Ro:8.60 P:-3"),
+                                    QStringLiteral("Prescription pour 1 an"), QStringLiteral("A porter 8 heures")})
+            EXPECT_EQ(all.count(line), 1) << line.toStdString() << " in " << all.toStdString();
+        for (const QString &page : pages)
+            EXPECT_TRUE(page.contains(QStringLiteral("DUPONT Marie"))) << page.toStdString();
+    }
 }
 
 TEST_F(LensWindow, AQueueThatTakesNoJobsIsReportedAndNothingIsNoted)
