@@ -107,6 +107,8 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
         b->setText(QString::fromUtf8(caption));
         b->setToolTip(QString::fromUtf8(hint));
         b->setAccessibleName(QString::fromUtf8(hint));
+        // A picture button: the mouse uses it, the keyboard never stops on it.
+        b->setFocusPolicy(Qt::NoFocus);
         bar->addWidget(b);
         connect(b, &QToolButton::clicked, this, std::move(slot));
         return b;
@@ -190,6 +192,10 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
     valider->setObjectName(QStringLiteral("BitBtn1"));
     valider->setGeometry(4, 384, 190, 30);
     connect(valider, &QPushButton::clicked, this, clicked(&Tpresc::BitBtn1Click));
+    // Picture buttons too: a drug chosen and its choices clicked, the keyboard stays where it was,
+    // and a space typed in the prescription never presses "Valider" again.
+    for (QPushButton *b : {Vidal, derniere, valider})
+        b->setFocusPolicy(Qt::NoFocus);
 
     // The prescription.
     auto *memoBox = new QGroupBox(QStringLiteral("&Ordonnance"), central);
@@ -390,6 +396,7 @@ void Tpresc::BitBtn1Click()
 {
     const presc::Choices c = choices();
     appendLines(presc::validatedLines(c, UsualPosology));
+    ordonnance->moveCursor(QTextCursor::End); // typing goes on after the lines written
     // The choices are reset even when the note below fails.
     const QString fileNumber = patientContext.fileNumber;
     for (WordCombo *combo : drugLists)
@@ -470,6 +477,7 @@ void Tpresc::SpeedButton4Click()
         return;
     }
     appendLines(model);
+    ordonnance->moveCursor(QTextCursor::End);
 }
 
 void Tpresc::SpeedButton6Click()

@@ -67,9 +67,9 @@ Tttttexte::Tttttexte(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
                                    QStringLiteral("&Fermer"), this);
     ColorButton1->setObjectName(QStringLiteral("ColorButton1"));
     ColorButton1->setAutoDefault(false);
+    ColorButton1->setFocusPolicy(Qt::NoFocus); // a picture button: the mouse closes the dialog with it
     connect(ColorButton1, &QPushButton::clicked, this, [this] { ColorButton1Click(); });
     grid->addWidget(ColorButton1, row, 0, 1, 2, Qt::AlignHCenter);
-    setTabOrder(agenda, ColorButton1);
 }
 
 void Tttttexte::showEvent(QShowEvent *event)
