@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -59,6 +60,12 @@ const std::array<DrugList, 6> kLists = {{
     {"&Autres Collyres", "Au&tres Collyres", "autres.db", "Autres"},
     {"&Voie per os", "&Voie Orale", "vaso.db", "Voie orale"},
 }};
+
+// The models folder, beside the program.
+QString modelsFolder()
+{
+    return platform::programFile(QStringLiteral("Modeles"));
+}
 
 QStringList items(std::initializer_list<const char *> list)
 {
@@ -241,6 +248,11 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
     platform::guarded([this] { fillLists(); }, this);
     if (presc::vidalAccessProgramPresent())
         Vidal->setEnabled(true);
+    // The build lays the models folder out beside the program; a program folder without it gets
+    // it now, so that the model dialogs open in it. Where it cannot be made, they open beside the
+    // program and the first save reports the missing folder.
+    if (!QFileInfo(modelsFolder()).isDir())
+        QDir().mkdir(modelsFolder());
 }
 
 Tpresc::~Tpresc() = default;
@@ -440,18 +452,12 @@ void Tpresc::arenouvClick()
 
 // ---------------------------------------------------------------- models and the last prescription
 
-namespace {
-QString modelsFolder()
-{
-    return platform::programFile(QStringLiteral("Modeles"));
-}
-} // namespace
-
 void Tpresc::SpeedButton2Click()
 {
     platform::Dialogs &dialogs = platform::Dialogs::current();
     const QString path =
-        dialogs.chooseFile(platform::FileChoice::Save, QStringLiteral("Enregistrement d'un modèle"), modelsFolder(), this);
+        dialogs.chooseFile(platform::FileChoice::Save, QStringLiteral("Enregistrement d'un modèle"), modelsFolder(),
+                           QStringLiteral("*.*"), this);
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) &&
@@ -467,7 +473,8 @@ void Tpresc::SpeedButton4Click()
 {
     platform::Dialogs &dialogs = platform::Dialogs::current();
     const QString path =
-        dialogs.chooseFile(platform::FileChoice::Open, QStringLiteral("Ouverture d'un modèle"), modelsFolder(), this);
+        dialogs.chooseFile(platform::FileChoice::Open, QStringLiteral("Ouverture d'un modèle"), modelsFolder(),
+                           QStringLiteral("*.*"), this);
     if (path.isEmpty())
         return;
     QStringList model;
