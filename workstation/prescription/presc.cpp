@@ -322,6 +322,14 @@ void Tpresc::FormActivate()
 void Tpresc::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow()) {
+            if (QWidget *w = focusWidget(); w && isAncestorOf(w))
+                m_focusBack = w;
+        } else if (QWidget *w = m_focusBack; w && w != focusWidget() && w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activationQueued) {
         m_activationQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -522,7 +530,13 @@ void Tpresc::hprimClick()
     TfrmMessageEditor *editor = kavio::forms().frmMessageEditor;
     if (!editor)
         return;
-    ordonnance->selectAll();
+    // The whole text is handed over as it stands (the editor takes it whole, not through the
+    // clipboard, so nothing is selected). Back from the editor, the keyboard is in the prescription
+    // after its last line: the picture button that opened the editor never takes it, and a text
+    // left selected would be replaced by the next key.
+    ordonnance->moveCursor(QTextCursor::End);
+    ordonnance->setFocus(Qt::OtherFocusReason);
+    m_focusBack = ordonnance;
     const QString letters = kavio::practice().copies.prescription.lettersFolder;
     editor->receiveReport(kavio::HprimHandOff::fromRegister(memoText(), letters, patientContext.fileNumber));
 }

@@ -83,6 +83,8 @@ void Tttttexte::pickFolder(QLineEdit *edit, const QString &title)
     QString folder = edit->text();
     if (platform::Dialogs::current().chooseFolder(title, &folder, this))
         edit->setText(folder);
+    // Chosen or not, the keyboard goes to the field the chooser was for (its ".." never takes it).
+    edit->setFocus(Qt::OtherFocusReason);
 }
 
 void Tttttexte::pickProgram(QLineEdit *edit)
@@ -94,7 +96,9 @@ void Tttttexte::pickProgram(QLineEdit *edit)
     spec.filter = QStringLiteral("*");
     spec.parent = this;
     QString chosen;
-    if (!platform::Dialogs::current().openFile(spec, &chosen))
+    const bool picked = platform::Dialogs::current().openFile(spec, &chosen);
+    edit->setFocus(Qt::OtherFocusReason); // as after a folder
+    if (!picked)
         return;
     m_lastProgram = chosen;
     edit->setText(chosen);
