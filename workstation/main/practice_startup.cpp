@@ -1,7 +1,9 @@
 #include "workstation/main/practice_startup.h"
 
+#include "workstation/clinical/consultation.h"
 #include "workstation/common/forms.h"
 #include "workstation/main/kavio.h"
+#include "workstation/messaging/messageeditor.h"
 #include "shared/password.h"
 
 namespace kavio {
@@ -17,6 +19,13 @@ void pushSettings(TKavio &main)
     workstation::majparametres(p.settings, p.copies);
     main.setPracticeName(p.settings.practiceName);
     main.updateCaption();
+    // The messaging values that the consultation window hands on and the message editor sends
+    // with follow every change: an editor open while "Messagerie" is changed sends with the new ones.
+    const MessagingValues messaging = MessagingValues::of(p.settings);
+    if (Tconsultation *consultation = forms().consultation)
+        consultation->messaging = messaging;
+    if (TfrmMessageEditor *editor = forms().frmMessageEditor)
+        editor->takeSettings(messaging, p.settings.letterhead.street, p.settings.letterhead.town);
 }
 
 StartupHooks workstationHooks()
