@@ -104,9 +104,13 @@ QWidget *findControl(QWidget *window, const QString &name)
 QList<QWidget *> pictureButtons(QWidget *window, const QStringList &named)
 {
     QList<QWidget *> out;
-    // An arrow belongs to a control of its own (an up-down), not to a picture.
+    // An arrow belongs to a control of its own (an up-down), not to a picture; so do the buttons
+    // of a data-aware navigator, which the keyboard reaches with Tab.
+    const auto inNavigator = [](QWidget *b) {
+        return b->parentWidget() && b->parentWidget()->objectName().startsWith(QLatin1String("DBNavigator"));
+    };
     for (QToolButton *b : window->findChildren<QToolButton *>())
-        if (b->window() == window && b->isVisibleTo(window) && b->arrowType() == Qt::NoArrow)
+        if (b->window() == window && b->isVisibleTo(window) && b->arrowType() == Qt::NoArrow && !inNavigator(b))
             out << b;
     for (const QString &name : named) {
         auto *b = qobject_cast<QAbstractButton *>(findCommand(window, name));

@@ -58,7 +58,8 @@ QWidget *findControl(QWidget *window, const QString &name);
 
 // The picture buttons of a window: the mouse uses them, the keyboard never stops on them. Every
 // tool button of the window is one (tool bars and the buttons drawn as pictures; not the arrows
-// of an up-down), and so are the push buttons named in `named` (as findCommand names them).
+// of an up-down nor the buttons of a data-aware navigator), and so are the push buttons named in
+// `named` (as findCommand names them).
 QList<QWidget *> pictureButtons(QWidget *window, const QStringList &named);
 
 // Checks that the window is the active one, that the keyboard is where `focus` says (`lastFocus`:

@@ -406,7 +406,6 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
         b->setAccessibleName(hint);
         b->setIcon(style()->standardIcon(icon));
         b->setFixedSize(30, 25);
-        b->setFocusPolicy(Qt::NoFocus); // the grid keeps the keyboard
         connect(b, &QToolButton::clicked, this, [this, action = std::move(action)] {
             platform::guarded(action, this);
             updateNavigator();
