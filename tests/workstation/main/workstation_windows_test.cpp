@@ -174,9 +174,9 @@ TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
              {isEnabled(QStringLiteral("Archives")), isEnabled(QStringLiteral("Ajout archives")),
               isEnabled(QStringLiteral("Imprimer")), isEnabled(QStringLiteral("Annuler")), isEnabled(QStringLiteral("Quitter"))},
              QStringLiteral("libre"), QStringLiteral("Verres"), archives, closeBox, nullptr, {}, {}, mainWindowFirst},
-            // Its activation does not move the keyboard.
+            // Its activation does not move the keyboard: first on the brand, the lens's first choice.
             {"contact lenses", fromMenu([] { return static_cast<QWidget *>(kavio::forms().lentilles); }, "&Lentilles"), false,
-             true, focusKept(),
+             true, focusKept(QStringLiteral("Marque")),
              {isEnabled(QStringLiteral("Impression")), isEnabled(QStringLiteral("Archives")),
               isEnabled(QStringLiteral("Ajout archives")), isEnabled(QStringLiteral("Quitter"))},
              QStringLiteral("libre"), QStringLiteral("Essai"), archives, closeBox, nullptr, {}, {}, mainWindowFirst},
