@@ -330,7 +330,8 @@ void ContractSweep::sweepWindow(const WindowRow &row)
     }
     anotherProgramHoldsTheFocus(window);
     ++m_situations;
-    expectContract(window, focusKept(), left, row.commands, row.pictureButtons, "after another program held the keyboard");
+    expectContract(window, focusKept(), left, row.commands, row.pictureButtons,
+                   "after another program held the keyboard");
     if (row.otherWindow) {
         // The person comes back from the other program to another window of this one, then to
         // this window: that window keeps its keyboard, and this one runs its steps again.

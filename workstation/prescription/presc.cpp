@@ -463,9 +463,8 @@ void Tpresc::arenouvClick()
 void Tpresc::SpeedButton2Click()
 {
     platform::Dialogs &dialogs = platform::Dialogs::current();
-    const QString path =
-        dialogs.chooseFile(platform::FileChoice::Save, QStringLiteral("Enregistrement d'un modèle"), modelsFolder(),
-                           QStringLiteral("*.*"), this);
+    const QString path = dialogs.chooseFile(platform::FileChoice::Save, QStringLiteral("Enregistrement d'un modèle"),
+                                            modelsFolder(), QStringLiteral("*.*"), this);
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) &&
@@ -480,9 +479,8 @@ void Tpresc::SpeedButton2Click()
 void Tpresc::SpeedButton4Click()
 {
     platform::Dialogs &dialogs = platform::Dialogs::current();
-    const QString path =
-        dialogs.chooseFile(platform::FileChoice::Open, QStringLiteral("Ouverture d'un modèle"), modelsFolder(),
-                           QStringLiteral("*.*"), this);
+    const QString path = dialogs.chooseFile(platform::FileChoice::Open, QStringLiteral("Ouverture d'un modèle"),
+                                            modelsFolder(), QStringLiteral("*.*"), this);
     if (path.isEmpty())
         return;
     QStringList model;

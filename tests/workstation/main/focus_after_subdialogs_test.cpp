@@ -65,7 +65,8 @@ protected:
     {
         const bool active = QTest::qWaitFor(
             [window] {
-                return QApplication::activeWindow() == window && QGuiApplication::focusWindow() == window->windowHandle();
+                return QApplication::activeWindow() == window
+                       && QGuiApplication::focusWindow() == window->windowHandle();
             },
             5000);
         for (int i = 0; i < 5; ++i)
@@ -102,7 +103,8 @@ TEST_F(FocusAfterSubDialogs, TheMessageEditorLeftWithEscapeGivesTheKeyboardBackT
     ASSERT_TRUE(hasTheKeyboard(editor));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000)) << "Escape closes the editor";
-    EXPECT_TRUE(hasTheKeyboard(presc)) << "the keyboard is in " << QApplication::activeWindow()->objectName().toStdString();
+    EXPECT_TRUE(hasTheKeyboard(presc)) << "the keyboard is in "
+                                       << QApplication::activeWindow()->objectName().toStdString();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), presc->ordonnance);
@@ -119,7 +121,9 @@ TEST_F(FocusAfterSubDialogs, AChooserOfTheFoldersDialogGivesTheKeyboardBackToThe
         const char *browse;
         bool escape;
     } cases[] = {
-        {"examens", "SpeedButton4", true}, {"courriers", "SpeedButton2", false}, {"agenda", "SpeedButton6", true},
+        {"examens", "SpeedButton4", true},
+        {"courriers", "SpeedButton2", false},
+        {"agenda", "SpeedButton6", true},
         {"dessins", "SpeedButton3", false},
     };
     for (const Case &c : cases) {
@@ -149,7 +153,7 @@ TEST_F(FocusAfterSubDialogs, AChooserOfTheFoldersDialogGivesTheKeyboardBackToThe
                         return;
                     }
                     name->setText(std::string(c.browse) == "SpeedButton3" ? chosen.filePath(QStringLiteral("dessin"))
-                                                                            : chosen.path());
+                                                                          : chosen.path());
                     QTest::keyClick(name, Qt::Key_Return);
                 });
                 click(dialog, QString::fromLatin1(c.browse));
@@ -163,9 +167,9 @@ TEST_F(FocusAfterSubDialogs, AChooserOfTheFoldersDialogGivesTheKeyboardBackToThe
                                             .toStdString()
                                       : std::string("nothing"));
             if (!c.escape) {
-                EXPECT_EQ(static_cast<QLineEdit *>(field)->text(),
-                          std::string(c.browse) == "SpeedButton3" ? chosen.filePath(QStringLiteral("dessin"))
-                                                                  : chosen.path());
+                EXPECT_EQ(static_cast<QLineEdit *>(field)->text(), std::string(c.browse) == "SpeedButton3"
+                                                                       ? chosen.filePath(QStringLiteral("dessin"))
+                                                                       : chosen.path());
             }
             dialog->close();
         });

@@ -45,8 +45,9 @@ protected:
         kavio::setSecretStore(&m_secrets);
         kavio::practice() = kavio::Practice();
         addPatient(QStringLiteral("MARTIN"), QStringLiteral("Paul"), 1, 1950);
-        ASSERT_TRUE(platform::writeTextFile(m_program.filePath(QStringLiteral("hprim.ini")),
-                                            platform::joinLines({"PETIT Bernard", "2 rue Y", "Rétine", kCorrespondent})));
+        ASSERT_TRUE(
+            platform::writeTextFile(m_program.filePath(QStringLiteral("hprim.ini")),
+                                    platform::joinLines({"PETIT Bernard", "2 rue Y", "Rétine", kCorrespondent})));
         platform::Dialogs::install(&m_dialogs);
     }
     void TearDown() override
@@ -117,7 +118,8 @@ TEST_F(MessagingSettings, ValuesChangedWhileTheEditorIsOpenAreTheOnesItSendsWith
     // No address of the practice yet: nothing is sent.
     QStringList shown = send(editor);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("L'adresse email du cabinet n'est pas renseignée"))) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("L'adresse email du cabinet n'est pas renseignée")))
+        << shown.first().toStdString();
     EXPECT_EQ(server.messages(), 0);
 
     // The doctor sets it, and the server, with the editor still open.

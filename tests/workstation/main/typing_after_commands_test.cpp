@@ -59,10 +59,10 @@ enum class After {
 
 struct Command {
     const char *name;
-    std::function<QWidget *()> window;       // the window, opened as a person opens it
-    std::function<QPlainTextEdit *()> memo;  // the memo the person types in
-    std::function<void(QWidget *)> choose;   // what the person chooses first (null: nothing)
-    std::function<void(QWidget *)> run;      // the command
+    std::function<QWidget *()> window;      // the window, opened as a person opens it
+    std::function<QPlainTextEdit *()> memo; // the memo the person types in
+    std::function<void(QWidget *)> choose;  // what the person chooses first (null: nothing)
+    std::function<void(QWidget *)> run;     // the command
     After after;
     bool writes; // it writes lines into the memo
 };
@@ -194,9 +194,9 @@ TEST_F(TypingAfterCommands, TheCaretStandsAtTheEndOfTheMemoAfterEveryCommandThat
 
     QList<Command> commands;
     // The acuity window's twelve entries and "Annuler" give the memo the keyboard.
-    for (const char *entry : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5",
-                              "SpeedButton6", "SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10",
-                              "SpeedButton11", "SpeedButton12"})
+    for (const char *entry :
+         {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5", "SpeedButton6",
+          "SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12"})
         commands.append({entry, acuity, avodtgche, nullptr, clickOn(entry), After::InMemo, true});
     commands.append({"acuity: Annuler", acuity, avodtgche, nullptr, clickOn("Annuler"), After::InMemo, false});
     // The glasses compositions (their buttons take the keyboard) on the corrections the person
@@ -224,17 +224,20 @@ TEST_F(TypingAfterCommands, TheCaretStandsAtTheEndOfTheMemoAfterEveryCommandThat
         commands.append({lens, lenses, presc, nullptr, clickOn(lens), After::Elsewhere, false});
     commands.append({"lenses: Impression", lenses, presc, nullptr, clickOn("Impression"), After::InMemo, true});
     // The prescription's "Valider" and a model loaded.
-    commands.append({"prescription: Valider", prescription, ordonnance, nullptr, clickOn("Valider"), After::InMemo, true});
-    commands.append({"prescription: Charger un modèle", prescription, ordonnance,
-                     [this](QWidget *) { m_dialogs.answerInput(m_program.filePath(QStringLiteral("Modeles/glaucome"))); },
-                     clickOn("Charger un modèle"), After::InMemo, true});
+    commands.append(
+        {"prescription: Valider", prescription, ordonnance, nullptr, clickOn("Valider"), After::InMemo, true});
+    commands.append(
+        {"prescription: Charger un modèle", prescription, ordonnance,
+         [this](QWidget *) { m_dialogs.answerInput(m_program.filePath(QStringLiteral("Modeles/glaucome"))); },
+         clickOn("Charger un modèle"), After::InMemo, true});
     // The consultation's lists, phrases and "Acuité Trouvée" give the memo the keyboard.
     for (auto list : {&Tconsultation::motif, &Tconsultation::laf, &Tconsultation::fo, &Tconsultation::arevoir,
                       &Tconsultation::Tocdt, &Tconsultation::Tocgche})
         commands.append({"consultation: a list", consultation, consul, nullptr,
-                         [list](QWidget *w) { doubleClickFirst(static_cast<Tconsultation *>(w)->*list); }, After::InMemo,
-                         true});
-    for (const char *phrase : {"Rien à signaler", "Idem", "Vision des couleurs normale", "Vision des couleurs anormale"})
+                         [list](QWidget *w) { doubleClickFirst(static_cast<Tconsultation *>(w)->*list); },
+                         After::InMemo, true});
+    for (const char *phrase :
+         {"Rien à signaler", "Idem", "Vision des couleurs normale", "Vision des couleurs anormale"})
         commands.append({phrase, consultation, consul, nullptr, clickOn(phrase), After::InMemo, true});
     // The acuity measured (the entries above left none).
     auto measured = [](QWidget *) {
@@ -255,7 +258,9 @@ TEST_F(TypingAfterCommands, TheCaretStandsAtTheEndOfTheMemoAfterEveryCommandThat
                      true});
     // The list editors: the keyboard comes back to the memo.
     commands.append({"consultation: list editor", consultation, consul, nullptr,
-                     [](QWidget *w) { listEditor(w, {QStringLiteral("&Listes"), QStringLiteral("&Motif")}); },
+                     [](QWidget *w) {
+                         listEditor(w, {QStringLiteral("&Listes"), QStringLiteral("&Motif")});
+                     },
                      After::InMemo, false});
     commands.append({"history: list editor", history, med, nullptr,
                      [](QWidget *w) {
@@ -263,10 +268,14 @@ TEST_F(TypingAfterCommands, TheCaretStandsAtTheEndOfTheMemoAfterEveryCommandThat
                      },
                      After::InMemo, false});
     commands.append({"lenses: list editor", lenses, presc, nullptr,
-                     [](QWidget *w) { listEditor(w, {QStringLiteral("&Edition"), QStringLiteral("A&jout")}); },
+                     [](QWidget *w) {
+                         listEditor(w, {QStringLiteral("&Edition"), QStringLiteral("A&jout")});
+                     },
                      After::InMemo, false});
     commands.append({"prescription: list editor", prescription, ordonnance, nullptr,
-                     [](QWidget *w) { listEditor(w, {QStringLiteral("&Médicaments"), QStringLiteral("&BétaBlocants")}); },
+                     [](QWidget *w) {
+                         listEditor(w, {QStringLiteral("&Médicaments"), QStringLiteral("&BétaBlocants")});
+                     },
                      After::InMemo, false});
 
     for (const bool fromTheStart : {false, true}) {
@@ -274,7 +283,8 @@ TEST_F(TypingAfterCommands, TheCaretStandsAtTheEndOfTheMemoAfterEveryCommandThat
             const bool movesTheCaret = c.writes || c.name == std::string("acuity: Annuler");
             if (fromTheStart && !movesTheCaret)
                 continue; // nothing written, no step for the memo: the caret stays where it was
-            SCOPED_TRACE(std::string(c.name) + (fromTheStart ? ", the caret left at the start" : ", the caret left at the end"));
+            SCOPED_TRACE(std::string(c.name)
+                         + (fromTheStart ? ", the caret left at the start" : ", the caret left at the end"));
             QWidget *window = c.window();
             QPlainTextEdit *memo = c.memo();
             ASSERT_NE(memo, nullptr);
