@@ -742,11 +742,15 @@ void DbMemo::reload()
     setPlainText(displayOf(value));
     m_loading = false;
     m_shownIsStored = true;
-    if (typing) {
+    // Lines written at the end of the row (a command, another window) put the caret after them in
+    // a memo not being typed in: the person goes on typing where the record grows, not at the start
+    // of the text that setting it leaves the caret at.
+    const bool toEnd = typing ? before.atEnd() : appended;
+    if (typing || toEnd) {
         QTextCursor after(document());
-        after.setPosition(before.atEnd() ? after.document()->characterCount() - 1
-                                         : qMin(before.position(), after.document()->characterCount() - 1));
-        if (before.atEnd())
+        after.setPosition(toEnd ? after.document()->characterCount() - 1
+                                : qMin(before.position(), after.document()->characterCount() - 1));
+        if (toEnd)
             standAPageAboveTheEnd();
         setTextCursor(after);
     }

@@ -196,7 +196,7 @@ bool Dialogs::printerSetup(QPrinter *, QWidget *)
     return false;
 }
 
-QString Dialogs::chooseFile(FileChoice, const QString &, const QString &, QWidget *)
+QString Dialogs::chooseFile(FileChoice, const QString &, const QString &, const QString &, QWidget *)
 {
     return QString();
 }
@@ -380,7 +380,8 @@ void frenchLabels(QFileDialog &dlg)
 }
 } // namespace
 
-QString QtDialogs::chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent)
+QString QtDialogs::chooseFile(FileChoice choice, const QString &caption, const QString &folder, const QString &fileName,
+                              QWidget *parent)
 {
     QFileDialog dlg(parent ? parent : QApplication::activeWindow(), caption, folder);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -388,12 +389,21 @@ QString QtDialogs::chooseFile(FileChoice choice, const QString &caption, const Q
     dlg.setFileMode(choice == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The caller asks before it replaces a file.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // No filter: every file is listed, those without an extension too.
+    dlg.setNameFilter(QStringLiteral("*"));
+    if (!fileName.isEmpty())
+        dlg.selectFile(fileName);
     frenchLabels(dlg);
     if (choice == FileChoice::Save)
         dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&Enregistrer"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
-    return dlg.selectedFiles().first();
+    const QString chosen = dlg.selectedFiles().first();
+    // Closed with the pattern still in the name box: no file was named.
+    const QString name = QFileInfo(chosen).fileName();
+    if (name.contains(u'*') || name.contains(u'?'))
+        return QString();
+    return chosen;
 }
 
 bool QtDialogs::openFile(const FileDialogSpec &spec, QString *chosen)
@@ -559,9 +569,15 @@ bool ScriptedDialogs::printerSetup(QPrinter *, QWidget *)
     return nextAnswer(mrOk) == mrOk;
 }
 
-QString ScriptedDialogs::chooseFile(FileChoice, const QString &caption, const QString &folder, QWidget *)
+QString ScriptedDialogs::chooseFile(FileChoice, const QString &caption, const QString &folder, const QString &fileName,
+                                    QWidget *)
 {
     shown << ShownDialog{QStringLiteral("file"), caption, caption, folder, mrOk};
+    FileDialogSpec spec;
+    spec.title = caption;
+    spec.folder = folder;
+    spec.fileName = fileName;
+    fileDialogs << spec;
     if (m_inputs.isEmpty())
         return QString();
     const QString text = m_inputs.takeFirst();

@@ -72,9 +72,11 @@ public:
     // dialog is accepted. Returns true when accepted.
     virtual bool printerSetup(QPrinter *printer, QWidget *parent = nullptr);
     // The file chooser: a file to save (or to open) in `folder`, with the title `caption`, no filter
-    // and no default extension. Returns the chosen path, or an empty text when nothing was chosen.
+    // and no default extension, its name box starting with `fileName` (a pattern there, such as
+    // "*.*", names no file: every file of the folder is listed). Returns the chosen path, or an
+    // empty text when nothing was chosen (cancelled, or closed while the name is still a pattern).
     virtual QString chooseFile(FileChoice choice, const QString &caption, const QString &folder,
-                               QWidget *parent = nullptr);
+                               const QString &fileName, QWidget *parent = nullptr);
     // A file chooser; true with the chosen file's full path, false when cancelled.
     virtual bool openFile(const FileDialogSpec &spec, QString *chosen);
     // A folder chooser over the whole file system, opened on `*folder` when it exists; true with
@@ -107,7 +109,8 @@ public:
     int taskDialog(const TaskDialogSpec &spec) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
     bool printerSetup(QPrinter *printer, QWidget *parent) override;
-    QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent) override;
+    QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, const QString &fileName,
+                       QWidget *parent) override;
     bool openFile(const FileDialogSpec &spec, QString *chosen) override;
     bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
     bool printDialog(QPrinter *printer, QWidget *parent) override;
@@ -144,9 +147,10 @@ public:
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
     // Recorded as "printerSetup"; answered mrOk (accepted) or mrCancel from the script.
     bool printerSetup(QPrinter *printer, QWidget *parent) override;
-    // Recorded as "file" (title, folder in the detail); answered from the input script: a text is
-    // the chosen path, a cancelled input chooses nothing.
-    QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, QWidget *parent) override;
+    // Recorded as "file" (title, folder in the detail) and in fileDialogs; answered from the input
+    // script: a text is the chosen path, a cancelled input chooses nothing.
+    QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, const QString &fileName,
+                       QWidget *parent) override;
     bool openFile(const FileDialogSpec &spec, QString *chosen) override;
     bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
     // Recorded as "printDialog"; answered like the printer set-up.

@@ -6,6 +6,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -98,20 +101,63 @@ QWidget *findControl(QWidget *window, const QString &name)
     return nullptr;
 }
 
+QList<QWidget *> pictureButtons(QWidget *window, const QStringList &named)
+{
+    QList<QWidget *> out;
+    // An arrow belongs to a control of its own (an up-down), not to a picture; so do the buttons
+    // of a data-aware navigator, which the keyboard reaches with Tab.
+    const auto inNavigator = [](QWidget *b) {
+        return b->parentWidget() && b->parentWidget()->objectName().startsWith(QLatin1String("DBNavigator"));
+    };
+    for (QToolButton *b : window->findChildren<QToolButton *>())
+        if (b->window() == window && b->isVisibleTo(window) && b->arrowType() == Qt::NoArrow && !inNavigator(b))
+            out << b;
+    for (const QString &name : named) {
+        auto *b = qobject_cast<QAbstractButton *>(findCommand(window, name));
+        if (!b)
+            ADD_FAILURE() << "no picture button " << name.toStdString();
+        else if (!out.contains(b))
+            out << b;
+    }
+    return out;
+}
+
+namespace {
+
+// Where typing goes on in a text control: the caret's place, -1 when the control holds no text.
+int caretOf(QWidget *w, bool *atEnd)
+{
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+        *atEnd = plain->textCursor().atEnd();
+        return plain->textCursor().position();
+    }
+    if (auto *rich = qobject_cast<QTextEdit *>(w)) {
+        *atEnd = rich->textCursor().atEnd();
+        return rich->textCursor().position();
+    }
+    return -1;
+}
+
+} // namespace
+
 void expectContract(QWidget *window, const ExpectedFocus &focus, QWidget *lastFocus,
-                    const QList<ExpectedCommand> &commands, const std::string &situation)
+                    const QList<ExpectedCommand> &commands, const QStringList &pictureButtonNames,
+                    const std::string &situation)
 {
     SCOPED_TRACE(situation);
     EXPECT_TRUE(window->isActiveWindow()) << "the window does not have the keyboard; the active window is "
                                           << describe(QApplication::activeWindow());
     QWidget *f = QApplication::focusWidget();
     auto usable = [window](QWidget *w) { return w && w->window() == window && w->isVisible() && w->isEnabled(); };
+    auto named = [window](QWidget *w, const QString &name) {
+        return w && w->window() == window && (w->objectName() == name || w->accessibleName() == name);
+    };
     switch (focus.kind) {
     case ExpectedFocus::Control: {
         // A grid's cell being typed in is the grid's own editor: the keyboard is in the grid.
         bool inControl = false;
         for (QWidget *w = f; w && !inControl && w != window; w = w->parentWidget())
-            inControl = w->objectName() == focus.control;
+            inControl = named(w, focus.control);
         EXPECT_TRUE(f && f->window() == window && inControl)
             << "the keyboard is on " << describe(f) << ", not on " << focus.control.toStdString();
         break;
@@ -123,7 +169,7 @@ void expectContract(QWidget *window, const ExpectedFocus &focus, QWidget *lastFo
             break;
         }
         if (!focus.control.isEmpty()) {
-            EXPECT_TRUE(f && f->window() == window && f->objectName() == focus.control)
+            EXPECT_TRUE(named(f, focus.control))
                 << "the keyboard is on " << describe(f) << ", not on " << focus.control.toStdString();
             break;
         }
@@ -131,6 +177,12 @@ void expectContract(QWidget *window, const ExpectedFocus &focus, QWidget *lastFo
     case ExpectedFocus::InWindow:
         EXPECT_TRUE(usable(f)) << "the keyboard is on " << describe(f) << ", not on a usable control of the window";
         break;
+    }
+    // The mouse uses a picture button; the keyboard never stops on it, neither by Tab nor after a
+    // click (the next keys would press it again, or go nowhere).
+    for (QWidget *b : pictureButtons(window, pictureButtonNames)) {
+        EXPECT_NE(f, b) << "a picture button holds the keyboard: " << describe(b);
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << "a picture button takes the keyboard: " << describe(b);
     }
     for (const ExpectedCommand &c : commands) {
         QObject *command = findCommand(window, c.name);
@@ -163,7 +215,7 @@ void anotherProgramHoldsTheFocus(QWidget *window)
 {
     QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
         nullptr, Qt::ActiveWindowFocusReason);
-    EXPECT_TRUE(QTest::qWaitFor([window] { return !QGuiApplication::focusWindow() && !window->isActiveWindow(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::focusWindow() && !QApplication::activeWindow(); }, 5000))
         << "the program kept the keyboard";
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
@@ -225,7 +277,7 @@ int ContractSweep::situationsOf(const WindowRow &row)
 {
     if (row.modal)
         return 3;
-    return 2 + (row.child ? 1 : 0) + (row.close ? 1 : 0);
+    return 2 + (row.child ? 1 : 0) + (row.command ? 1 : 0) + (row.otherWindow ? 2 : 0) + (row.close ? 1 : 0);
 }
 
 void ContractSweep::sweepWindow(const WindowRow &row)
@@ -238,7 +290,7 @@ void ContractSweep::sweepWindow(const WindowRow &row)
     settleOn(window);
     EXPECT_EQ(m_dateQuestions - asked, row.asksTheDate ? 1 : 0) << "date questions";
     ++m_situations;
-    expectContract(window, row.focus, nullptr, row.commands,
+    expectContract(window, row.focus, nullptr, row.commands, row.pictureButtons,
                    row.asksTheDate ? "first showing, the date question answered Non" : "first showing");
 
     QWidget *left = row.typeInto.isEmpty() ? QApplication::focusWidget() : findControl(window, row.typeInto);
@@ -246,6 +298,10 @@ void ContractSweep::sweepWindow(const WindowRow &row)
     left->setFocus(Qt::MouseFocusReason); // the person clicks into it
     if (!row.typed.isEmpty())
         QTest::keyClicks(left, row.typed);
+    const auto keyboardInWindow = [window, &left] {
+        QWidget *f = QApplication::focusWidget();
+        return f && f->window() == window ? f : left;
+    };
     if (row.child) {
         m_window = window;
         m_focusAtDialog = nullptr;
@@ -254,17 +310,55 @@ void ContractSweep::sweepWindow(const WindowRow &row)
         settleOn(window);
         ++m_situations;
         expectContract(window, focusKept(), m_focusAtDialog ? m_focusAtDialog.data() : left, row.commands,
-                       "after one of its own dialogs closed");
-        left = QApplication::focusWidget() && QApplication::focusWidget()->window() == window ? QApplication::focusWidget()
-                                                                                               : left;
+                       row.pictureButtons, "after one of its own dialogs closed");
+        left = keyboardInWindow();
+    }
+    if (row.command) {
+        QWidget *before = QApplication::focusWidget();
+        row.command(window);
+        settleOn(window);
+        ++m_situations;
+        expectContract(window, row.afterCommand, before, row.commands, row.pictureButtons,
+                       "after one of its commands wrote into the memo");
+        bool atEnd = false;
+        QWidget *f = QApplication::focusWidget();
+        if (caretOf(f, &atEnd) >= 0) {
+            EXPECT_TRUE(atEnd) << "after one of its commands wrote into the memo: the caret of " << describe(f)
+                               << " is not at the end of its text, where the typing goes on";
+        }
+        left = keyboardInWindow();
     }
     anotherProgramHoldsTheFocus(window);
     ++m_situations;
-    expectContract(window, focusKept(), left, row.commands, "after another program held the keyboard");
+    expectContract(window, focusKept(), left, row.commands, row.pictureButtons,
+                   "after another program held the keyboard");
+    if (row.otherWindow) {
+        // The person comes back from the other program to another window of this one, then to
+        // this window: that window keeps its keyboard, and this one runs its steps again.
+        QWidget *other = row.otherWindow();
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(other, window);
+        window->activateWindow();
+        settleOn(window);
+        QWidget *otherFocus = other->focusWidget();
+        anotherProgramHoldsTheFocus(other);
+        ++m_situations;
+        expectContract(other, focusKept(), otherFocus, {}, {},
+                       "another program held the keyboard, then another window of the program was activated");
+        window->activateWindow();
+        settleOn(window);
+        ++m_situations;
+        expectContract(window, row.focus, left, row.commands, row.pictureButtons,
+                       "back from another window of the program, after another program held the keyboard");
+        left = keyboardInWindow();
+    }
     if (!row.close)
         return; // the program's main window: it is shown once
 
     closed(row, window);
+    // Closing it may have moved the keyboard in it (a button clicked, the window's own close step).
+    if (QWidget *f = window->focusWidget(); f && f->window() == window)
+        left = f;
     m_dateAnswer = true;
     asked = m_dateQuestions;
     window = row.open();
@@ -272,7 +366,7 @@ void ContractSweep::sweepWindow(const WindowRow &row)
     settleOn(window);
     EXPECT_EQ(m_dateQuestions - asked, row.asksTheDate ? 1 : 0) << "date questions";
     ++m_situations;
-    expectContract(window, row.focus, left, row.commands,
+    expectContract(window, row.focus, left, row.commands, row.pictureButtons,
                    row.asksTheDate ? "later showing, the date question answered Oui" : "later showing");
     closed(row, window);
 }
@@ -298,14 +392,15 @@ void ContractSweep::sweepDialog(const WindowRow &row)
               [&](QWidget *dialog) {
                   settleOn(dialog);
                   ++m_situations;
-                  expectContract(dialog, row.focus, left, row.commands, showing == 0 ? "first showing" : "later showing");
+                  expectContract(dialog, row.focus, left, row.commands, row.pictureButtons,
+                                 showing == 0 ? "first showing" : "later showing");
                   if (showing == 0) {
                       left = row.typeInto.isEmpty() ? QApplication::focusWidget() : findControl(dialog, row.typeInto);
                       if (left) {
                           left->setFocus(Qt::MouseFocusReason);
                           anotherProgramHoldsTheFocus(dialog);
                           ++m_situations;
-                          expectContract(dialog, focusKept(), left, row.commands,
+                          expectContract(dialog, focusKept(), left, row.commands, row.pictureButtons,
                                          "after another program held the keyboard");
                       } else {
                           ADD_FAILURE() << "no control " << row.typeInto.toStdString();

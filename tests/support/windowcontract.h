@@ -1,8 +1,9 @@
 #pragma once
 // The contract a window keeps in every situation it meets (first showing, a later showing, back
-// from one of its own dialogs, back from another program): which control holds the keyboard and
-// which of its commands are enabled. The tests of each program hold one table row per window and
-// check these expectations in each situation.
+// from one of its own dialogs, back from another program to it or to another of the program's
+// windows, after one of its commands wrote into the text the person types): which control holds
+// the keyboard, that no picture button ever does, and which of its commands are enabled. The tests
+// of each program hold one table row per window and check these expectations in each situation.
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -55,19 +56,27 @@ QAction *menuItem(QWidget *window, const QStringList &path);
 // The control of a window with that object name, else that accessible name; null when none.
 QWidget *findControl(QWidget *window, const QString &name);
 
+// The picture buttons of a window: the mouse uses them, the keyboard never stops on them. Every
+// tool button of the window is one (tool bars and the buttons drawn as pictures; not the arrows
+// of an up-down nor the buttons of a data-aware navigator), and so are the push buttons named in
+// `named` (as findCommand names them).
+QList<QWidget *> pictureButtons(QWidget *window, const QStringList &named);
+
 // Checks that the window is the active one, that the keyboard is where `focus` says (`lastFocus`:
 // the control the person left it on, for a focus that is not moved; null when the window never
-// had it) and that each command is enabled as its rule says. `situation` names the case in the
-// failures.
+// had it), that no picture button takes the keyboard (neither by Tab nor by a click) nor holds it,
+// and that each command is enabled as its rule says. `situation` names the case in the failures.
 void expectContract(QWidget *window, const ExpectedFocus &focus, QWidget *lastFocus,
-                    const QList<ExpectedCommand> &commands, const std::string &situation);
+                    const QList<ExpectedCommand> &commands, const QStringList &pictureButtonNames,
+                    const std::string &situation);
 
 // Lets the window's queued steps (activation steps, focus given back) run: waits until it is the
 // active window with no modal dialog up, then until the events settle.
 void settleOn(QWidget *window);
 
 // Another program takes the keyboard (no window of this program is active any more), then the
-// person comes back to `window` with the window manager (Alt+Tab); returns once it is active.
+// person comes back to `window` with the window manager (Alt+Tab, or a click on it); returns once
+// it is active. `window` may be another window of the program than the one left.
 void anotherProgramHoldsTheFocus(QWidget *window);
 
 // A window of a program and its contract: one row of a program's table.
@@ -88,6 +97,18 @@ struct WindowRow {
     std::function<void(QWidget *)> child;
     // Closes it as a person does.
     std::function<void(QWidget *)> close;
+    // A command that writes lines into the text the person types in (the record's memo), run as a
+    // person runs it; null: none. Afterwards the keyboard is where `afterCommand` says (`lastFocus`:
+    // where it was before the command), and when it is in a text, the caret stands at its end,
+    // after what was written, where the typing goes on.
+    std::function<void(QWidget *)> command = nullptr;
+    ExpectedFocus afterCommand = {};
+    // The window's picture buttons that are push buttons (tool buttons all are), named as
+    // findCommand names them.
+    QStringList pictureButtons = {};
+    // Another window of the program that the person goes to when they come back from another
+    // program (shown if need be); null: the program has no other window it can be.
+    std::function<QWidget *()> otherWindow = nullptr;
 };
 
 // Applies the situations to the rows of a program's windows. It answers the real dialogs that come
@@ -100,8 +121,9 @@ public:
     ContractSweep &operator=(const ContractSweep &) = delete;
 
     // A window shown non-modally: its first showing (the date question answered Non), after one of
-    // its own dialogs closed, after another program held the keyboard, a later showing (the date
-    // question answered Oui).
+    // its own dialogs closed, after one of its commands wrote into the memo, after another program
+    // held the keyboard (back to it; back to another window of the program, then to it), a later
+    // showing (the date question answered Oui).
     void sweepWindow(const WindowRow &row);
     // A dialog shown modally: its first showing, another program holding the keyboard while it is
     // up, a later showing.

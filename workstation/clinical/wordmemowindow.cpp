@@ -39,7 +39,9 @@ WordMemoWindow::WordMemoWindow(ClinicalKind kind, const QString &objectName, con
         m_combos[g] = new WordCombo(box);
         m_combos[g]->setAccessibleName(QString(groups[g].caption).remove(u'&'));
         m_adds[g] = new QToolButton(box);
+        m_adds[g]->setObjectName(g == 0 ? QStringLiteral("IEButton2") : QStringLiteral("IEButton3"));
         m_adds[g]->setText(QStringLiteral("+"));
+        m_adds[g]->setFocusPolicy(Qt::NoFocus); // a picture button
         m_adds[g]->setToolTip(QStringLiteral("Ajouter"));
         m_adds[g]->setAccessibleName(QStringLiteral("Ajouter"));
         m_memos[g] = new platform::DbMemo(Table1, groups[g].memoField, box);
@@ -63,12 +65,15 @@ WordMemoWindow::WordMemoWindow(ClinicalKind kind, const QString &objectName, con
     NomPrenom->hide();
     IEButton1 = new QPushButton(QStringLiteral("&Fermer"), central);
     IEButton1->setObjectName(QStringLiteral("IEButton1"));
+    IEButton1->setFocusPolicy(Qt::NoFocus); // a picture button, as the archive viewer's "Fermer"
     connect(IEButton1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(IEButton1);
     layout->addLayout(bottom);
     setCentralWidget(central);
+    // The window opens with the keyboard in its first memo.
+    setFirstFocus(m_memos[0]);
 
     bindFrame(Table1, nullptr, {Table1});
     // The word lists: an error shows and leaves the rest of the loading.
@@ -96,6 +101,7 @@ void WordMemoWindow::appendWord(int group)
     const QString word = m_combos[group]->chosenText();
     appendMemoLines(*Table1, m_groups[group].memoField, {word});
     m_combos[group]->clearChoice();
+    typeOnAtTheEnd(m_memos[group], false);
 }
 
 } // namespace kavio

@@ -474,6 +474,21 @@ void ClinicalFrame::placeActivationFocus(QWidget *w)
     w->setFocus(Qt::OtherFocusReason);
 }
 
+void ClinicalFrame::setFirstFocus(QWidget *w)
+{
+    // Given at the first activation, as the control the keyboard goes back to. Setting the focus
+    // now would not hold: the controls that need a patient are disabled until the first one.
+    if (!m_focusBack)
+        m_focusBack = w;
+}
+
+void ClinicalFrame::typeOnAtTheEnd(platform::DbMemo *memo, bool focus)
+{
+    if (focus)
+        memo->setFocus(Qt::OtherFocusReason);
+    memo->moveCursor(QTextCursor::End);
+}
+
 void ClinicalFrame::giveFocusBack()
 {
     QWidget *w = m_focusBack;

@@ -148,6 +148,13 @@ protected:
     // that had the focus before the steps (or before the date question), which the window would
     // otherwise give back.
     void placeActivationFocus(QWidget *w);
+    // The control that has the keyboard when the window opens the first time (later, the keyboard
+    // is where the person left it).
+    void setFirstFocus(QWidget *w);
+    // A command that wrote lines into a memo, or whose step gives the memo the keyboard: the caret
+    // goes after the last line, where the record grows and the person goes on typing (setting the
+    // field's text leaves it at the start); with `focus`, the memo gets the keyboard too.
+    static void typeOnAtTheEnd(platform::DbMemo *memo, bool focus = true);
     // A control or a menu item that needs a patient: disabled while there is none.
     void addPatientCommand(QObject *command);
     void updatePatientCommands();

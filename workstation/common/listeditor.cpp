@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "workstation/common/forms.h"
 #include "platform/dbcontrols.h"
@@ -378,6 +379,8 @@ Tbetablocants::Tbetablocants(QWidget *parent) : QDialog(parent, Qt::Dialog)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         syncSelection();
         updateNavigator();
+        if (isVisible())
+            fitColumns();
         // After "Insertion" the keyboard goes to the new row's first cell.
         if (m_openNewRow && Table1->state() == store::Table::State::Insert)
             DBGrid1->openCell(m_model->index(m_model->currentRow(), 0));
@@ -488,6 +491,27 @@ bool Tbetablocants::openOn(const QString &tableName, const QString &caption, int
     const kavio::OwnedByOpener owned(this, QApplication::activeWindow());
     placeKeyboard();
     return exec() == QDialog::Accepted;
+}
+
+void Tbetablocants::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitColumns(); // the grid has its width now
+}
+
+void Tbetablocants::fitColumns()
+{
+    // A word list's one column takes the whole grid. A drug list shows each drug's name whole: its
+    // column is as wide as the longest name (or its caption), the posology has the rest; a name
+    // longer than two thirds of the grid still leaves the posology the last third.
+    if (m_model->columnCount() < 2)
+        return;
+    const int grid = DBGrid1->showGrid() ? 1 : 0;
+    int widest = DBGrid1->horizontalHeader()->sectionSizeHint(0);
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        widest = std::max(widest, DBGrid1->sizeHintForIndex(m_model->index(row, 0)).width() + grid);
+    const int room = DBGrid1->viewport()->width();
+    DBGrid1->setColumnWidth(0, std::min(widest, room * 2 / 3));
 }
 
 void Tbetablocants::placeKeyboard()

@@ -112,8 +112,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Sizes the columns of a list of two fields (a drug and its posology) to what they hold.
+    void fitColumns();
     void updateNavigator();
     void syncSelection();
     // A new row left without text is dropped: it is neither stored nor an error.

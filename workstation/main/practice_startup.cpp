@@ -2,9 +2,11 @@
 
 #include <QDir>
 
+#include "workstation/clinical/consultation.h"
 #include "workstation/common/forms.h"
 #include "workstation/main/kavio.h"
 #include "workstation/messaging/apicrypt_exchange.h"
+#include "workstation/messaging/messageeditor.h"
 #include "shared/password.h"
 
 namespace kavio {
@@ -20,6 +22,13 @@ void pushSettings(TKavio &main)
     workstation::majparametres(p.settings, p.copies);
     main.setPracticeName(p.settings.practiceName);
     main.updateCaption();
+    // The messaging values that the consultation window hands on and the message editor sends
+    // with follow every change: an editor open while "Messagerie" is changed sends with the new ones.
+    const MessagingValues messaging = MessagingValues::of(p.settings);
+    if (Tconsultation *consultation = forms().consultation)
+        consultation->messaging = messaging;
+    if (TfrmMessageEditor *editor = forms().frmMessageEditor)
+        editor->takeSettings(messaging, p.settings.letterhead.street, p.settings.letterhead.town);
 }
 
 StartupHooks workstationHooks()

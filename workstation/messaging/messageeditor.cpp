@@ -230,6 +230,12 @@ void TfrmMessageEditor::setMessaging(const kavio::MessagingValues &values, const
                                      const QString &villeText)
 {
     exp1->setText(values.identifiant);
+    takeSettings(values, residenceText, villeText);
+}
+
+void TfrmMessageEditor::takeSettings(const kavio::MessagingValues &values, const QString &residenceText,
+                                     const QString &villeText)
+{
     messaging = values;
     residence = residenceText;
     ville = villeText;

@@ -43,6 +43,9 @@ public:
 
     // The sender box takes "Identifiant"; the others are kept as they are handed.
     void setMessaging(const kavio::MessagingValues &values, const QString &residence, const QString &ville);
+    // The settings pushed again after a settings dialog: the values the next send uses, the sender
+    // box left as it is.
+    void takeSettings(const kavio::MessagingValues &values, const QString &residence, const QString &ville);
 
     // A new report: both memos, the timers, the buttons, the chosen correspondent and the
     // exchange files are reset, the report and its patient kept, and the editor shown (not modal).

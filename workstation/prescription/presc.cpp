@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -60,6 +61,12 @@ const std::array<DrugList, 6> kLists = {{
     {"&Voie per os", "&Voie Orale", "vaso.db", "Voie orale"},
 }};
 
+// The models folder, beside the program.
+QString modelsFolder()
+{
+    return platform::programFile(QStringLiteral("Modeles"));
+}
+
 QStringList items(std::initializer_list<const char *> list)
 {
     QStringList out;
@@ -107,6 +114,8 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
         b->setText(QString::fromUtf8(caption));
         b->setToolTip(QString::fromUtf8(hint));
         b->setAccessibleName(QString::fromUtf8(hint));
+        // A picture button: the mouse uses it, the keyboard never stops on it.
+        b->setFocusPolicy(Qt::NoFocus);
         bar->addWidget(b);
         connect(b, &QToolButton::clicked, this, std::move(slot));
         return b;
@@ -190,6 +199,10 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
     valider->setObjectName(QStringLiteral("BitBtn1"));
     valider->setGeometry(4, 384, 190, 30);
     connect(valider, &QPushButton::clicked, this, clicked(&Tpresc::BitBtn1Click));
+    // Picture buttons too: a drug chosen and its choices clicked, the keyboard stays where it was,
+    // and a space typed in the prescription never presses "Valider" again.
+    for (QPushButton *b : {Vidal, derniere, valider})
+        b->setFocusPolicy(Qt::NoFocus);
 
     // The prescription.
     auto *memoBox = new QGroupBox(QStringLiteral("&Ordonnance"), central);
@@ -235,6 +248,11 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
     platform::guarded([this] { fillLists(); }, this);
     if (presc::vidalAccessProgramPresent())
         Vidal->setEnabled(true);
+    // The build lays the models folder out beside the program; a program folder without it gets
+    // it now, so that the model dialogs open in it. Where it cannot be made, they open beside the
+    // program and the first save reports the missing folder.
+    if (!QFileInfo(modelsFolder()).isDir())
+        QDir().mkdir(modelsFolder());
 }
 
 Tpresc::~Tpresc() = default;
@@ -304,6 +322,14 @@ void Tpresc::FormActivate()
 void Tpresc::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow()) {
+            if (QWidget *w = focusWidget(); w && isAncestorOf(w))
+                m_focusBack = w;
+        } else if (QWidget *w = m_focusBack; w && w != focusWidget() && w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activationQueued) {
         m_activationQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -390,6 +416,7 @@ void Tpresc::BitBtn1Click()
 {
     const presc::Choices c = choices();
     appendLines(presc::validatedLines(c, UsualPosology));
+    ordonnance->moveCursor(QTextCursor::End); // typing goes on after the lines written
     // The choices are reset even when the note below fails.
     const QString fileNumber = patientContext.fileNumber;
     for (WordCombo *combo : drugLists)
@@ -433,18 +460,11 @@ void Tpresc::arenouvClick()
 
 // ---------------------------------------------------------------- models and the last prescription
 
-namespace {
-QString modelsFolder()
-{
-    return platform::programFile(QStringLiteral("Modeles"));
-}
-} // namespace
-
 void Tpresc::SpeedButton2Click()
 {
     platform::Dialogs &dialogs = platform::Dialogs::current();
-    const QString path =
-        dialogs.chooseFile(platform::FileChoice::Save, QStringLiteral("Enregistrement d'un modèle"), modelsFolder(), this);
+    const QString path = dialogs.chooseFile(platform::FileChoice::Save, QStringLiteral("Enregistrement d'un modèle"),
+                                            modelsFolder(), QStringLiteral("*.*"), this);
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) &&
@@ -459,8 +479,8 @@ void Tpresc::SpeedButton2Click()
 void Tpresc::SpeedButton4Click()
 {
     platform::Dialogs &dialogs = platform::Dialogs::current();
-    const QString path =
-        dialogs.chooseFile(platform::FileChoice::Open, QStringLiteral("Ouverture d'un modèle"), modelsFolder(), this);
+    const QString path = dialogs.chooseFile(platform::FileChoice::Open, QStringLiteral("Ouverture d'un modèle"),
+                                            modelsFolder(), QStringLiteral("*.*"), this);
     if (path.isEmpty())
         return;
     QStringList model;
@@ -470,6 +490,7 @@ void Tpresc::SpeedButton4Click()
         return;
     }
     appendLines(model);
+    ordonnance->moveCursor(QTextCursor::End);
 }
 
 void Tpresc::SpeedButton6Click()
@@ -507,7 +528,13 @@ void Tpresc::hprimClick()
     TfrmMessageEditor *editor = kavio::forms().frmMessageEditor;
     if (!editor)
         return;
-    ordonnance->selectAll();
+    // The whole text is handed over as it stands (the editor takes it whole, not through the
+    // clipboard, so nothing is selected). Back from the editor, the keyboard is in the prescription
+    // after its last line: the picture button that opened the editor never takes it, and a text
+    // left selected would be replaced by the next key.
+    ordonnance->moveCursor(QTextCursor::End);
+    ordonnance->setFocus(Qt::OtherFocusReason);
+    m_focusBack = ordonnance;
     const QString letters = kavio::practice().copies.prescription.lettersFolder;
     editor->receiveReport(kavio::HprimHandOff::fromRegister(memoText(), letters, patientContext.fileNumber));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 #include "workstation/common/patient_window.h"
@@ -129,4 +130,7 @@ private:
 
     bool m_activationQueued = false;
     bool m_placed = false;
+    // The control that had the keyboard when the window lost it: it gets it back when the window
+    // is active again (Qt would give it to the first control).
+    QPointer<QWidget> m_focusBack;
 };

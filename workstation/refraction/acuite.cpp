@@ -67,6 +67,8 @@ Tacuite::Tacuite(QWidget *parent) : ClinicalWindow(kavio::ClinicalKind::Acuite, 
     buildMenus();
     bindFrame(Table1, avodtgche, {Table1, Table2});
     fillUtilities();
+    // The window opens with the keyboard in the memo, the one control the person types into.
+    setFirstFocus(avodtgche);
     setClientSize(800, 507);
 }
 
@@ -264,7 +266,7 @@ void Tacuite::entry(Kind kind, Eyes eyes)
     }
     clearLists(e.keepsAddition);
     Echelle->setItemIndex(0);
-    avodtgche->setFocus(Qt::OtherFocusReason);
+    typeOnAtTheEnd(avodtgche);
 }
 
 void Tacuite::SpeedButtondteClick()
@@ -285,7 +287,7 @@ void Tacuite::BitBtn6Click()
 {
     kavio::clic();
     clearLists(false);
-    avodtgche->setFocus(Qt::OtherFocusReason);
+    typeOnAtTheEnd(avodtgche);
 }
 
 void Tacuite::OKBtnClick()

@@ -218,6 +218,7 @@ void Tlentilles::BitBtn5Click()
         return; // reported; nothing is noted as prescribed
 
     kavio::appendMemoLines(*Table2, kMemo, {QStringLiteral("Odt:") + doc.right, QStringLiteral("Ogche:") + doc.left});
+    typeOnAtTheEnd(presc, false);
     if (kavio::seekPatientRow(*Table3, patientContext.fileNumber))
         kavio::appendMemoLines(*Table3, QStringLiteral("Consultation"), {QStringLiteral("Lentilles Prescrites")});
     Table3->close();

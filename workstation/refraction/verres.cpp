@@ -249,6 +249,7 @@ void TVerres::compose(Command command)
         memo = platform::appendMemoLine(memo, line);
     Table1->setValue(kMemo, memo);
     Table1->post();
+    typeOnAtTheEnd(atcd, false);
     if (c.right) {
         Verreodt = *c.right;
         Imprimeodt = true;
@@ -307,6 +308,7 @@ void TVerres::BitBtn2Click()
         return; // reported; nothing is noted as prescribed
 
     kavio::appendMemoLines(*Table1, kMemo, {kPrescribed});
+    typeOnAtTheEnd(atcd, false);
     if (kavio::seekPatientRow(*Table4, patientContext.fileNumber))
         kavio::appendMemoLines(*Table4, QStringLiteral("Consultation"), {kPrescribed});
     libre->clear();

@@ -67,9 +67,9 @@ Tttttexte::Tttttexte(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindo
                                    QStringLiteral("&Fermer"), this);
     ColorButton1->setObjectName(QStringLiteral("ColorButton1"));
     ColorButton1->setAutoDefault(false);
+    ColorButton1->setFocusPolicy(Qt::NoFocus); // a picture button: the mouse closes the dialog with it
     connect(ColorButton1, &QPushButton::clicked, this, [this] { ColorButton1Click(); });
     grid->addWidget(ColorButton1, row, 0, 1, 2, Qt::AlignHCenter);
-    setTabOrder(agenda, ColorButton1);
 }
 
 void Tttttexte::showEvent(QShowEvent *event)
@@ -83,6 +83,8 @@ void Tttttexte::pickFolder(QLineEdit *edit, const QString &title)
     QString folder = edit->text();
     if (platform::Dialogs::current().chooseFolder(title, &folder, this))
         edit->setText(folder);
+    // Chosen or not, the keyboard goes to the field the chooser was for (its ".." never takes it).
+    edit->setFocus(Qt::OtherFocusReason);
 }
 
 void Tttttexte::pickProgram(QLineEdit *edit)
@@ -94,7 +96,9 @@ void Tttttexte::pickProgram(QLineEdit *edit)
     spec.filter = QStringLiteral("*");
     spec.parent = this;
     QString chosen;
-    if (!platform::Dialogs::current().openFile(spec, &chosen))
+    const bool picked = platform::Dialogs::current().openFile(spec, &chosen);
+    edit->setFocus(Qt::OtherFocusReason); // as after a folder
+    if (!picked)
         return;
     m_lastProgram = chosen;
     edit->setText(chosen);

@@ -1,9 +1,11 @@
 // Every window of the workstation, opened as a person opens it (the menu or the button of its
 // opener) in the program as it starts (the windows created hidden, the start-up lock passed), keeps
-// its contract in each situation it meets: where the keyboard is and which commands are enabled at
-// its first showing after the lock, at a later showing, after the date question answered "Oui" or
-// "Non", after one of its own dialogs or list editors closed, and after another program held the
-// keyboard. One row per window; the situations are applied to every row.
+// its contract in each situation it meets: where the keyboard is (never on a picture button) and
+// which commands are enabled at its first showing after the lock, at a later showing, after the
+// date question answered "Oui" or "Non", after one of its own dialogs or list editors closed, after
+// one of its commands wrote into the memo (the caret then at the end), and after another program
+// held the keyboard, coming back to it or to the main window first. One row per window; the
+// situations are applied to every row.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -129,6 +131,8 @@ TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
             sweep.modal([&] { click(window, QStringLiteral("Archives")); }, closeBox);
         };
         auto prescriptionWritten = [] { return !kavio::forms().presc->ordonnance->toPlainText().isEmpty(); };
+        // The person comes back from another program to the main window first.
+        auto mainWindowFirst = [this]() -> QWidget * { return main; };
         auto consultation = [] { return static_cast<QWidget *>(kavio::forms().consultation); };
         auto acuity = [] { return static_cast<QWidget *>(kavio::forms().acuite); };
 
@@ -147,47 +151,63 @@ TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
             nullptr};
 
         const QList<WindowRow> windows = {
-            {"consultation", fromMenu(consultation, "C&onsultation"), false, true, focusInWindow(),
+            // The memo first: the window gives the keyboard to it after each line it appends.
+            {"consultation", fromMenu(consultation, "C&onsultation"), false, true, focusKept(QStringLiteral("consul")),
              {isEnabled(QStringLiteral("Acuité Trouvée")), isEnabled(QStringLiteral("Archives")),
               isEnabled(QStringLiteral("Ajout archives")), isEnabled(QStringLiteral("Recherche Texte <F3>")),
               isEnabled(QStringLiteral("&Ras")), isEnabled(QStringLiteral("Quitter"))},
              QStringLiteral("consul"), QStringLiteral("Cornee claire"),
-             listEditor({QStringLiteral("&Listes"), QStringLiteral("&Motif")}), closeBox},
-            {"acuity", fromMenu(acuity, "Ac&uité"), false, true, focusInWindow(),
+             listEditor({QStringLiteral("&Listes"), QStringLiteral("&Motif")}), closeBox,
+             [](QWidget *w) { click(w, QStringLiteral("Rien à signaler")); }, focusOn(QStringLiteral("consul")), {},
+             mainWindowFirst},
+            // The memo first; an entry gives the keyboard to it, the caret after the lines written.
+            {"acuity", fromMenu(acuity, "Ac&uité"), false, true, focusKept(QStringLiteral("avodtgche")),
              {isEnabled(QStringLiteral("Archives")), isEnabled(QStringLiteral("Ajout archives")),
               isEnabled(QStringLiteral("Annuler")), isEnabled(QStringLiteral("Nouvelle correction Dte-Gche")),
               isEnabled(QStringLiteral("Quitter"))},
-             QStringLiteral("avodtgche"), QStringLiteral("AV"), archives, closeBox},
+             QStringLiteral("avodtgche"), QStringLiteral("AV"), archives, closeBox,
+             [](QWidget *w) { click(w, QStringLiteral("Nouvelle correction Dte-Gche")); },
+             focusOn(QStringLiteral("avodtgche")), {}, mainWindowFirst},
             // Its activation ends with the keyboard in the glasses memo.
             {"glasses", fromMenu([] { return static_cast<QWidget *>(kavio::forms().Verres); }, "V&erres"), false, true,
              focusOn(QStringLiteral("atcd")),
              {isEnabled(QStringLiteral("Archives")), isEnabled(QStringLiteral("Ajout archives")),
               isEnabled(QStringLiteral("Imprimer")), isEnabled(QStringLiteral("Annuler")), isEnabled(QStringLiteral("Quitter"))},
-             QStringLiteral("libre"), QStringLiteral("Verres"), archives, closeBox},
-            // Its activation does not move the keyboard.
+             QStringLiteral("libre"), QStringLiteral("Verres"), archives, closeBox, nullptr, {}, {}, mainWindowFirst},
+            // Its activation does not move the keyboard: first on the brand, the lens's first choice.
             {"contact lenses", fromMenu([] { return static_cast<QWidget *>(kavio::forms().lentilles); }, "&Lentilles"), false,
-             true, focusKept(),
+             true, focusKept(QStringLiteral("Marque")),
              {isEnabled(QStringLiteral("Impression")), isEnabled(QStringLiteral("Archives")),
               isEnabled(QStringLiteral("Ajout archives")), isEnabled(QStringLiteral("Quitter"))},
-             QStringLiteral("libre"), QStringLiteral("Essai"), archives, closeBox},
+             QStringLiteral("libre"), QStringLiteral("Essai"), archives, closeBox, nullptr, {}, {}, mainWindowFirst},
+            // The medical history's memo first; "Ajouter" leaves the keyboard where it was.
             {"history", fromMenu([] { return static_cast<QWidget *>(kavio::forms().atcds); }, "Antécé&dents"), false, false,
-             focusInWindow(), {isEnabled(QStringLiteral("IEButton1")), isEnabled(QStringLiteral("Ajouter"))},
+             focusKept(QStringLiteral("Antécédents médicaux")),
+             {isEnabled(QStringLiteral("IEButton1")), isEnabled(QStringLiteral("Ajouter"))},
              QStringLiteral("Antécédents ophtalmo"), QStringLiteral("Myopie"),
-             listEditor({QStringLiteral("Ajouts liste"), QStringLiteral("Antécédents &Médicaux")}), closeBox},
+             listEditor({QStringLiteral("Ajouts liste"), QStringLiteral("Antécédents &Médicaux")}), closeBox,
+             [](QWidget *w) { click(w, QStringLiteral("IEButton3")); }, focusKept(), {QStringLiteral("IEButton1")},
+             mainWindowFirst},
             {"treatments", fromMenu([] { return static_cast<QWidget *>(kavio::forms().Traitement); }, "Traite&ments"), false,
-             false, focusInWindow(), {isEnabled(QStringLiteral("IEButton1")), isEnabled(QStringLiteral("Ajouter"))},
-             QStringLiteral("Traitement ophtalmo"), QStringLiteral("Collyre"), nullptr, closeBox},
-            // "Envoyer un message HPRIM": disabled at creation, enabled while the memo holds text;
-            // "Vidal": disabled at creation, with no drug database installed.
+             false, focusKept(QStringLiteral("Traitement général")),
+             {isEnabled(QStringLiteral("IEButton1")), isEnabled(QStringLiteral("Ajouter"))},
+             QStringLiteral("Traitement ophtalmo"), QStringLiteral("Collyre"), nullptr, closeBox,
+             [](QWidget *w) { click(w, QStringLiteral("IEButton3")); }, focusKept(), {QStringLiteral("IEButton1")},
+             mainWindowFirst},
+            // The first drug list first. "Envoyer un message HPRIM": disabled at creation, enabled
+            // while the memo holds text; "Vidal": disabled at creation, with no drug database
+            // installed. "Valider" leaves the keyboard in the memo, the caret after its lines.
             {"prescription", fromMenu([] { return static_cast<QWidget *>(kavio::forms().presc); }, "&Prescription"), false,
-             false, focusInWindow(),
+             false, focusKept(QStringLiteral("beta")),
              {enabledWhile(QStringLiteral("hprim"), prescriptionWritten), isDisabled(QStringLiteral("vidal")),
               isEnabled(QStringLiteral("Impression")), isEnabled(QStringLiteral("Certificat")),
               isEnabled(QStringLiteral("Dernière ordonnance"))},
              QStringLiteral("ordonnance"), QStringLiteral("Collyre"),
-             listEditor({QStringLiteral("&Médicaments"), QStringLiteral("&BétaBlocants")}), closeBox},
-            // "&HPRIM" and "&Envoyer": disabled at creation and again after Annuler.
-            {"message editor", [this, &sweep] { return messageEditor(sweep); }, false, false, focusInWindow(),
+             listEditor({QStringLiteral("&Médicaments"), QStringLiteral("&BétaBlocants")}), closeBox,
+             [](QWidget *w) { click(w, QStringLiteral("Valider")); }, focusKept(),
+             {QStringLiteral("vidal"), QStringLiteral("Dernière ordonnance"), QStringLiteral("Valider")}, mainWindowFirst},
+            // The address first. "&HPRIM" and "&Envoyer": disabled at creation and again after Annuler.
+            {"message editor", [this, &sweep] { return messageEditor(sweep); }, false, false, focusKept(QStringLiteral("edtTo")),
              {isDisabled(QStringLiteral("BitBtn1")), isDisabled(QStringLiteral("bbtnOk")),
               isEnabled(QStringLiteral("bbtnCancel")), isEnabled(QStringLiteral("Button1"))},
              QStringLiteral("edtSubject"), QString(),
@@ -196,7 +216,7 @@ TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
                  sweep.modal([&] { click(editor, QStringLiteral("Button1")); },
                              [](QWidget *dialog) { click(dialog, QStringLiteral("Button2")); });
              },
-             [](QWidget *editor) { click(editor, QStringLiteral("bbtnCancel")); }},
+             [](QWidget *editor) { click(editor, QStringLiteral("bbtnCancel")); }, nullptr, {}, {}, mainWindowFirst},
         };
 
         const QList<WindowRow> dialogs = {
@@ -214,7 +234,8 @@ TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
                  click(fromMain(sweep, kavio::forms().acuite, QStringLiteral("Ac&uité")), QStringLiteral("Archives"));
                  return nullptr;
              },
-             true, false, focusInWindow(), {isEnabled(QStringLiteral("&Copier")), isEnabled(QStringLiteral("IEButton1"))},
+             true, false, focusKept(QStringLiteral("acuarch")),
+             {isEnabled(QStringLiteral("&Copier")), isEnabled(QStringLiteral("IEButton1"))},
              QStringLiteral("acuarch"), QString(), nullptr, closeBox},
             // The search dialog puts the keyboard in its search edit at each showing.
             {"search dialog", [this]() -> QWidget * {
@@ -234,24 +255,26 @@ TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
              },
              true, false, focusKept(QStringLiteral("extension")),
              {isEnabled(QStringLiteral("ColorButton1")), isEnabled(QStringLiteral("SpeedButton2"))}, QStringLiteral("agenda"),
-             QString(), nullptr, closeBox},
+             QString(), nullptr, closeBox, nullptr, {}, {QStringLiteral("ColorButton1")}},
             {"letterhead settings", [this]() -> QWidget * {
                  choose(main, {QStringLiteral("&Paramètres"), QStringLiteral("&Entête Ordonnance")});
                  return nullptr;
              },
-             true, false, focusInWindow(), {isEnabled(QStringLiteral("OK"))}, QStringLiteral("Edit8"), QString(),
+             true, false, focusKept(QStringLiteral("Edit1")), {isEnabled(QStringLiteral("OK"))}, QStringLiteral("Edit8"), QString(),
              nullptr, closeBox},
             {"margins settings", [this]() -> QWidget * {
                  choose(main, {QStringLiteral("&Paramètres"), QStringLiteral("Marges &Imprimante")});
                  return nullptr;
              },
-             true, false, focusInWindow(), {isEnabled(QStringLiteral("Button1"))}, QString(), QString(), nullptr, closeBox},
+             true, false, focusKept(QStringLiteral("TrackBar1")), {isEnabled(QStringLiteral("Button1"))}, QString(), QString(),
+             nullptr, closeBox},
             // "Apicrypt" is enabled exactly when an Apicrypt identifier is kept: none here.
             {"messaging settings", [this]() -> QWidget * {
                  choose(main, {QStringLiteral("&Paramètres"), QStringLiteral("&Messagerie")});
                  return nullptr;
              },
-             true, false, focusInWindow(), {isDisabled(QStringLiteral("cryptage")), isEnabled(QStringLiteral("Button1"))},
+             true, false, focusKept(QStringLiteral("idmessagerie")),
+             {isDisabled(QStringLiteral("cryptage")), isEnabled(QStringLiteral("Button1"))},
              QStringLiteral("serveur"), QString(), nullptr, closeBox},
             // The correspondent dialog's "&OK" stays disabled until an address is typed.
             {"correspondent dialog", [this, &sweep]() -> QWidget * {
