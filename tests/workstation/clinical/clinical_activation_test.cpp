@@ -49,8 +49,8 @@ struct ClinicalWindow {
     const char *field; // the memo's field
     bool asks;         // the date question comes at each activation
     bool placesFocus;  // the activation steps put the keyboard in the memo
-    // Where the keyboard is when the window is shown for the first time without a question: its
-    // first list (none for the windows that ask).
+    // Where the keyboard is when the window is shown for the first time without a question: the
+    // first control a person types into, its first memo (none for the windows that ask).
     std::function<QWidget *()> first = [] { return nullptr; };
 };
 
@@ -67,9 +67,9 @@ const QList<ClinicalWindow> &clinicalWindows()
         {"lenses", "Lentilles", [] { return forms().lentilles; }, [] { return forms().lentilles->presc; },
          "LENTILLE.DB", "Lentilles", true, false, nullptr},
         {"history", "Antécédents", [] { return forms().atcds; }, [] { return forms().atcds->med(); }, "ANTE.DB",
-         "Antécédents médicaux", false, false, [] { return forms().atcds->Motsmed(); }},
+         "Antécédents médicaux", false, false, [] { return forms().atcds->med(); }},
         {"treatments", "Traitements", [] { return forms().Traitement; }, [] { return forms().Traitement->gen(); },
-         "TTT.DB", "Traitement général", false, false, [] { return forms().Traitement->tttmed(); }},
+         "TTT.DB", "Traitement général", false, false, [] { return forms().Traitement->gen(); }},
     };
     return windows;
 }
@@ -208,7 +208,7 @@ protected:
 // After the date question (answered "Oui" with Return on a first opening, "Non" on a later one) the
 // keyboard is where the window's activation puts it (the glasses memo), or, in a window whose steps
 // move no focus, where the person left it at the last closing (the memo), and on a first opening
-// where it was before the question or, with no question, on the window's first list; the key typed
+// where it was before the question or, with no question, in the window's first memo; the key typed
 // then is stored there, at the end of the notes, and nowhere else in the row. So on an opening the
 // same day again, with no question.
 TEST_F(ClinicalActivation, AfterTheDateQuestionTheKeysGoWhereTheWindowPutsTheKeyboard)
