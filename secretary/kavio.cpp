@@ -550,6 +550,9 @@ void TKavio::Timer1Timer()
 
 void TKavio::FormKeyDown(int key)
 {
+    // "&Chercher", "&Nouveau" and "&Supprimer" carry no shortcut here (the workstation's do): F7, F8
+    // and F9 act through this handler only. F10, F11 and F12 are menu shortcuts, matched before
+    // the key press goes out.
     switch (key) {
     case Qt::Key_F1:
         Aide2Click();

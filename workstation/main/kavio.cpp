@@ -535,6 +535,9 @@ void TKavio::ApplicationActivate()
 
 void TKavio::FormKeyDown(int key)
 {
+    // F7 to F10 are the shortcuts of "&Chercher", "&Nouveau", "&Supprimer" and "&Valider": Qt
+    // matches them before any key press goes out, so they never reach this handler. Their menu
+    // items are disabled only while the start-up lock is up, and then the whole window is too.
     switch (key) {
     case Qt::Key_F1:
         Saisiedesdonnes1Click();
@@ -544,18 +547,6 @@ void TKavio::FormKeyDown(int key)
         break;
     case Qt::Key_PageDown:
         SpeedButton4Click();
-        break;
-    case Qt::Key_F7:
-        SpeedButton6Click();
-        break;
-    case Qt::Key_F8:
-        BitBtn2Click();
-        break;
-    case Qt::Key_F9:
-        Supprimer1Click();
-        break;
-    case Qt::Key_F10:
-        SpeedButton9Click();
         break;
     default:
         break;
