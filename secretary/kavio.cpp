@@ -107,7 +107,7 @@ TKavio::TKavio(QWidget *parent) : QMainWindow(parent)
         const bool withinWindow = old && old->window() == this;
         if (withinWindow && old == EditPrnom)
             run(&TKavio::EditPrnomExit);
-        if (now != MemoAdresse && m_addressEntered)
+        if (now != MemoAdresse && addressEntered())
             run(&TKavio::MemoAdresseExit);
         if (withinWindow && now == MemoAdresse)
             run(&TKavio::MemoAdresseEnter);
@@ -187,24 +187,7 @@ void TKavio::buildIdentityPanel(QWidget *client)
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(0, kToolbarHeight, kIdentityWidth, kClientHeight - kToolbarHeight);
     identityPanel = panel;
-    m_identity = std::make_unique<kavio::IdentityPanel>(panel, Table1, TableAm, kavio::IdentityPanelStyle::secretary());
-    const kavio::IdentityPanel &p = *m_identity;
-    Sexe = p.Sexe;
-    EditNom = p.EditNom;
-    EditNDossier = p.EditNDossier;
-    EditPrnom = p.EditPrnom;
-    Editjour = p.Editjour;
-    EditMois = p.EditMois;
-    EditAnne = p.EditAnne;
-    Edit3 = p.Edit3;
-    GroupAdresse = p.GroupAdresse;
-    MemoAdresse = p.MemoAdresse;
-    EditTlphone = p.EditTlphone;
-    EditProfession = p.EditProfession;
-    EditMedecintraitant = p.EditMedecintraitant;
-    Nss = p.Nss;
-    DBRadioGroup1 = p.DBRadioGroup1;
-    connect(EditAnne, &QLineEdit::textChanged, this, [this] { run(&TKavio::EditAnneChange); });
+    buildIdentity(panel, Table1, TableAm, m_register, kavio::IdentityPanelStyle::secretary());
 }
 
 void TKavio::buildRightSide(QWidget *client)
@@ -487,12 +470,12 @@ void TKavio::SpeedButton40Click()
         return; // nothing to validate: no blank row is made
     m_register->editAndPost();
     platform::Dialogs::current().showMessage(QStringLiteral("Enregistrement Validé"), this);
-    m_identity->focusFirst();
+    focusFirst();
 }
 
 void TKavio::ColorButton5Click()
 {
-    auto focusPanel = qScopeGuard([this] { m_identity->focusFirst(); });
+    auto focusPanel = qScopeGuard([this] { focusFirst(); });
     if (m_register->registerIsEmpty())
         return;
     platform::Dialogs &dialogs = platform::Dialogs::current();
@@ -565,30 +548,11 @@ void TKavio::Timer1Timer()
     EditHeure->setText(platform::longTime(platform::now().time()));
 }
 
-void TKavio::EditAnneChange()
-{
-    Edit3->setText(kavio::ageText(EditAnne->text(), platform::today()).value_or(QString()));
-}
-
-void TKavio::EditPrnomExit()
-{
-    m_register->rebuildCompoundName();
-}
-
-void TKavio::MemoAdresseEnter()
-{
-    m_identity->enterAddress();
-    m_addressEntered = true;
-}
-
-void TKavio::MemoAdresseExit()
-{
-    m_identity->leaveAddress();
-    m_addressEntered = false;
-}
-
 void TKavio::FormKeyDown(int key)
 {
+    // "&Chercher", "&Nouveau" and "&Supprimer" carry no shortcut here (the workstation's do): F7, F8
+    // and F9 act through this handler only. F10, F11 and F12 are menu shortcuts, matched before
+    // the key press goes out.
     switch (key) {
     case Qt::Key_F1:
         Aide2Click();

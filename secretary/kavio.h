@@ -1,30 +1,25 @@
 #pragma once
 #include <QMainWindow>
-#include <memory>
 
 #include "cabinets.h"
 #include "platform/keypreview.h"
+#include "shared/identitypanel.h"
 
 class QAction;
-class QGroupBox;
 class QLineEdit;
 class QTextEdit;
 class QTimer;
 class QToolButton;
-class TEDBEdit;
 class TRechercher;
 class Tapropos;
 namespace store {
 class Table;
 }
 namespace platform {
-class DbEdit;
 class DbMemo;
-class DbRadioGroup;
 class UpDown;
 } // namespace platform
 namespace kavio {
-class IdentityPanel;
 class PatientRegister;
 } // namespace kavio
 
@@ -32,8 +27,10 @@ namespace secretary {
 
 // The front desk's main window: the patient register of the current cabinet with its identity
 // fields, insurance type, four read-only clinical memos, clock, record report, three cabinets and
-// the launches of the agenda and the workstation.
-class TKavio : public QMainWindow {
+// the launches of the agenda and the workstation. The identity controls and their handlers (`Sexe`
+// to `DBRadioGroup1`, `EditAnneChange`, `EditPrnomExit`, `MemoAdresseEnter`, `MemoAdresseExit`) are
+// the shared identity panel's, in the front desk's style.
+class TKavio : public QMainWindow, public kavio::IdentityPanel {
     Q_OBJECT
 public:
     explicit TKavio(QWidget *parent = nullptr);
@@ -61,22 +58,7 @@ public:
     store::Table *TableLentille = nullptr; // LENTILLE.DB
     store::Table *TableAm = nullptr;       // am.db
 
-    // The identity panel, in tab order.
-    platform::DbRadioGroup *Sexe = nullptr;
-    TEDBEdit *EditNom = nullptr;
-    platform::DbEdit *EditNDossier = nullptr;
-    TEDBEdit *EditPrnom = nullptr;
-    TEDBEdit *Editjour = nullptr;
-    TEDBEdit *EditMois = nullptr;
-    TEDBEdit *EditAnne = nullptr;
-    QLineEdit *Edit3 = nullptr; // the age box
-    QGroupBox *GroupAdresse = nullptr;
-    platform::DbMemo *MemoAdresse = nullptr;
-    TEDBEdit *EditTlphone = nullptr;
-    TEDBEdit *EditProfession = nullptr;
-    TEDBEdit *EditMedecintraitant = nullptr;
-    TEDBEdit *Nss = nullptr;
-    platform::DbRadioGroup *DBRadioGroup1 = nullptr; // "Ass. Maladie" on am.db
+    // The frame of the identity panel.
     QWidget *identityPanel = nullptr;
 
     // The four read-only memos.
@@ -118,10 +100,6 @@ public:
     void APropos1Click();
     void Configurerlimpression1Click();
     void Timer1Timer();
-    void EditAnneChange();
-    void EditPrnomExit();
-    void MemoAdresseEnter();
-    void MemoAdresseExit();
     bool FormCloseQuery();
     void Quitter1Click();
 
@@ -158,10 +136,8 @@ private:
     void run(void (TKavio::*handler)());
 
     kavio::PatientRegister *m_register = nullptr;
-    std::unique_ptr<kavio::IdentityPanel> m_identity;
     Cabinets m_cabinets;
     int m_cabinet = -1;
-    bool m_addressEntered = false; // the address is shown large
     platform::KeyPressOnce m_keyPresses;
     TRechercher *m_search = nullptr;
     Tapropos *m_about = nullptr;

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 
 #include "platform/dbcontrols.h"
+#include "platform/environment.h"
+#include "platform/guard.h"
 #include "platform/store/table.h"
 #include "register.h"
 #include "tedbedit.h"
@@ -26,10 +28,12 @@ void sizeAddress(QGroupBox *group, platform::DbMemo *memo, const QSize &groupSiz
 }
 } // namespace
 
-IdentityPanel::IdentityPanel(QWidget *panel, store::Table *donnees, store::Table *am, const IdentityPanelStyle &style)
-    : m_style(style)
+void IdentityPanel::buildIdentity(QWidget *panel, store::Table *donnees, store::Table *am, PatientRegister *patients,
+                                  const IdentityPanelStyle &style)
 {
     using platform::DbEdit;
+    m_style = style;
+    m_patients = patients;
     auto group = [panel](const char *name, const QString &title, int y, int w = 206, int h = 40) {
         auto *box = new QGroupBox(title, panel);
         box->setObjectName(QString::fromLatin1(name));
@@ -138,17 +142,32 @@ IdentityPanel::IdentityPanel(QWidget *panel, store::Table *donnees, store::Table
     QObject::connect(donnees, &store::Table::afterScroll, insurance, follow);
     QObject::connect(donnees, &store::Table::stateChanged, insurance, follow);
     follow();
+
+    QObject::connect(EditAnne, &QLineEdit::textChanged, EditAnne,
+                     [this] { platform::guarded([this] { EditAnneChange(); }, EditAnne->window()); });
 }
 
-void IdentityPanel::enterAddress()
+void IdentityPanel::EditAnneChange()
+{
+    Edit3->setText(ageText(EditAnne->text(), platform::today()).value_or(QString()));
+}
+
+void IdentityPanel::EditPrnomExit()
+{
+    m_patients->rebuildCompoundName();
+}
+
+void IdentityPanel::MemoAdresseEnter()
 {
     GroupAdresse->raise();
     sizeAddress(GroupAdresse, MemoAdresse, m_style.addressGroupLarge, m_style.addressMemoLarge, 10);
+    m_addressEntered = true;
 }
 
-void IdentityPanel::leaveAddress()
+void IdentityPanel::MemoAdresseExit()
 {
     sizeAddress(GroupAdresse, MemoAdresse, kAddressGroupSmall, kAddressMemoSmall, 8);
+    m_addressEntered = false;
 }
 
 void IdentityPanel::focusFirst()

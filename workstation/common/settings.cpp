@@ -1,5 +1,7 @@
 #include "workstation/common/settings.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,125 +21,99 @@ const QString kSmtpPassword = QStringLiteral("Mot de Passe");
 const QString kEncryption = QStringLiteral("Cryptage");
 const QString kApicrypt = QStringLiteral("Apicrypt");
 
-// One value of the key and the setting it feeds: a text or a whole number.
+// Where kavio.ini holds no value.
+constexpr int kNotInIni = -1;
+
+// One value of the key and the setting it feeds (a text or a whole number); whether the start reads
+// it; and the line of kavio.ini that the one-time import takes it from.
 struct Value {
     QString name;
     QString *(*text)(PracticeSettings &);
     int *(*number)(PracticeSettings &);
+    bool read;
+    int iniLine;
 };
 
 #define TEXT(member) [](PracticeSettings &s) -> QString * { return &s.member; }, nullptr
 #define NUMBER(member) nullptr, [](PracticeSettings &s) -> int * { return &s.member; }
 
-// The values read from the key, in their order. "Répertoire Angios-CV" comes after the older
-// "Répertoire Angios", so it wins when both are set. "Mot de Passe" comes from the secret store;
-// "Cryptage" and "Apicrypt" are read last and only with the key folder.
+// Every value of the key, once, in the order the start reads them. "Répertoire Angios-CV" comes
+// after the older "Répertoire Angios", so it wins when both are set. "Mot de Passe" comes from the
+// secret store; "Cryptage" and "Apicrypt" are read last and only with the key folder. "Répertoire
+// Texte" is written ("Txt") and never read.
 const QList<Value> &keyValues()
 {
     static const QList<Value> values = {
-        {QStringLiteral("Extension Texte"), TEXT(lettersExtension)},
-        {QStringLiteral("Répertoire Doc"), TEXT(lettersFolder)},
-        {QStringLiteral("Répertoire Examens"), TEXT(examsFolder)},
-        {QStringLiteral("Répertoire Dessin"), TEXT(drawingProgram)},
-        {QStringLiteral("Répertoire Angios"), TEXT(angioFolder)},
-        {QStringLiteral("Répertoire Angios-CV"), TEXT(angioFolder)},
-        {QStringLiteral("Son"), TEXT(soundRecorder)},
-        {QStringLiteral("Répertoire Agenda"), TEXT(agendaProgram)},
-        {QStringLiteral("Identifiant"), TEXT(letterhead.name)},
-        {QStringLiteral("Diplôme"), TEXT(letterhead.diploma)},
-        {QStringLiteral("Sécurité"), TEXT(letterhead.registration)},
-        {QStringLiteral("Libre 1"), TEXT(letterhead.free1)},
-        {QStringLiteral("Libre 2"), TEXT(letterhead.free2)},
-        {QStringLiteral("Ville"), TEXT(letterhead.town)},
-        {QStringLiteral("Résidence"), TEXT(letterhead.street)},
-        {QStringLiteral("Téléphone"), TEXT(letterhead.telephone)},
-        {QStringLiteral("Cabinet 1"), TEXT(practiceName)},
-        {QStringLiteral("Marge Gauche"), NUMBER(layout.leftMargin)},
-        {QStringLiteral("Marge Droite"), NUMBER(layout.rightMargin)},
-        {QStringLiteral("Marge Bas"), NUMBER(layout.bottomMargin)},
-        {QStringLiteral("Espacement"), NUMBER(layout.horizontalScale)},
-        {QStringLiteral("Intervalle"), NUMBER(layout.verticalScale)},
-        {QStringLiteral("Aga"), NUMBER(agaFlag)},
-        {QStringLiteral("Entête"), NUMBER(letterheadFlag)},
-        {QStringLiteral("Email"), TEXT(email)},
-        {QStringLiteral("IdMessagerie"), TEXT(smtpLogin)},
-        {kSmtpPassword, TEXT(smtpPassword)},
-        {QStringLiteral("Serveur"), TEXT(smtpServer)},
-        {QStringLiteral("Port"), TEXT(smtpPort)},
-        {kEncryption, TEXT(encryption)},
-        {kApicrypt, TEXT(apicryptId)},
-        {QStringLiteral("Boîte Apicrypt"), TEXT(apicryptMailbox)},
-        {QStringLiteral("SMTP non chiffré"), TEXT(smtpInsecure)},
+        {QStringLiteral("Répertoire Texte"), TEXT(textFolder), false, kNotInIni},
+        {QStringLiteral("Extension Texte"), TEXT(lettersExtension), true, kNotInIni},
+        {QStringLiteral("Répertoire Doc"), TEXT(lettersFolder), true, 4},
+        {QStringLiteral("Répertoire Examens"), TEXT(examsFolder), true, kNotInIni},
+        {QStringLiteral("Répertoire Dessin"), TEXT(drawingProgram), true, 5},
+        {QStringLiteral("Répertoire Angios"), TEXT(angioFolder), true, 19},
+        {QStringLiteral("Répertoire Angios-CV"), TEXT(angioFolder), true, kNotInIni},
+        {QStringLiteral("Son"), TEXT(soundRecorder), true, 7},
+        {QStringLiteral("Répertoire Agenda"), TEXT(agendaProgram), true, 8},
+        {QStringLiteral("Identifiant"), TEXT(letterhead.name), true, 9},
+        {QStringLiteral("Diplôme"), TEXT(letterhead.diploma), true, 10},
+        {QStringLiteral("Sécurité"), TEXT(letterhead.registration), true, 11},
+        {QStringLiteral("Libre 1"), TEXT(letterhead.free1), true, 12},
+        {QStringLiteral("Libre 2"), TEXT(letterhead.free2), true, 13},
+        {QStringLiteral("Ville"), TEXT(letterhead.town), true, 14},
+        {QStringLiteral("Résidence"), TEXT(letterhead.street), true, 15},
+        {QStringLiteral("Téléphone"), TEXT(letterhead.telephone), true, 16},
+        {QStringLiteral("Cabinet 1"), TEXT(practiceName), true, 17},
+        {QStringLiteral("Marge Gauche"), NUMBER(layout.leftMargin), true, 20},
+        {QStringLiteral("Marge Droite"), NUMBER(layout.rightMargin), true, 21},
+        {QStringLiteral("Marge Bas"), NUMBER(layout.bottomMargin), true, 22},
+        {QStringLiteral("Espacement"), NUMBER(layout.horizontalScale), true, 23},
+        {QStringLiteral("Intervalle"), NUMBER(layout.verticalScale), true, 24},
+        {QStringLiteral("Aga"), NUMBER(agaFlag), true, 25},
+        {QStringLiteral("Entête"), NUMBER(letterheadFlag), true, 26},
+        {QStringLiteral("Email"), TEXT(email), true, kNotInIni},
+        {QStringLiteral("IdMessagerie"), TEXT(smtpLogin), true, kNotInIni},
+        {kSmtpPassword, TEXT(smtpPassword), true, kNotInIni},
+        {QStringLiteral("Serveur"), TEXT(smtpServer), true, kNotInIni},
+        {QStringLiteral("Port"), TEXT(smtpPort), true, kNotInIni},
+        {kEncryption, TEXT(encryption), true, kNotInIni},
+        {kApicrypt, TEXT(apicryptId), true, kNotInIni},
+        {QStringLiteral("Boîte Apicrypt"), TEXT(apicryptMailbox), true, kNotInIni},
+        {QStringLiteral("SMTP non chiffré"), TEXT(smtpInsecure), true, kNotInIni},
     };
     return values;
-}
-
-// The values the save after an import writes, in its order ("Répertoire Texte" is always "Txt").
-const QList<Value> &saveValues()
-{
-    static const QList<Value> values = {
-        {QStringLiteral("Répertoire Texte"), TEXT(textFolder)},
-        {QStringLiteral("Répertoire Doc"), TEXT(lettersFolder)},
-        {QStringLiteral("Répertoire Dessin"), TEXT(drawingProgram)},
-        {QStringLiteral("Son"), TEXT(soundRecorder)},
-        {QStringLiteral("Répertoire Agenda"), TEXT(agendaProgram)},
-        {QStringLiteral("Identifiant"), TEXT(letterhead.name)},
-        {QStringLiteral("Diplôme"), TEXT(letterhead.diploma)},
-        {QStringLiteral("Sécurité"), TEXT(letterhead.registration)},
-        {QStringLiteral("Libre 1"), TEXT(letterhead.free1)},
-        {QStringLiteral("Libre 2"), TEXT(letterhead.free2)},
-        {QStringLiteral("Ville"), TEXT(letterhead.town)},
-        {QStringLiteral("Résidence"), TEXT(letterhead.street)},
-        {QStringLiteral("Téléphone"), TEXT(letterhead.telephone)},
-        {QStringLiteral("Cabinet 1"), TEXT(practiceName)},
-        {QStringLiteral("Répertoire Angios"), TEXT(angioFolder)},
-        {QStringLiteral("Marge Gauche"), NUMBER(layout.leftMargin)},
-        {QStringLiteral("Marge Droite"), NUMBER(layout.rightMargin)},
-        {QStringLiteral("Marge Bas"), NUMBER(layout.bottomMargin)},
-        {QStringLiteral("Espacement"), NUMBER(layout.horizontalScale)},
-        {QStringLiteral("Intervalle"), NUMBER(layout.verticalScale)},
-        {QStringLiteral("Aga"), NUMBER(agaFlag)},
-        {QStringLiteral("Entête"), NUMBER(letterheadFlag)},
-    };
-    return values;
-}
-
-// The lines of kavio.ini and the settings they hold, in increasing line order.
-struct IniLine {
-    int index;
-    Value value;
-};
-
-const QList<IniLine> &iniLines()
-{
-    static const QList<IniLine> lines = {
-        {4, {{}, TEXT(lettersFolder)}},
-        {5, {{}, TEXT(drawingProgram)}},
-        {7, {{}, TEXT(soundRecorder)}},
-        {8, {{}, TEXT(agendaProgram)}},
-        {9, {{}, TEXT(letterhead.name)}},
-        {10, {{}, TEXT(letterhead.diploma)}},
-        {11, {{}, TEXT(letterhead.registration)}},
-        {12, {{}, TEXT(letterhead.free1)}},
-        {13, {{}, TEXT(letterhead.free2)}},
-        {14, {{}, TEXT(letterhead.town)}},
-        {15, {{}, TEXT(letterhead.street)}},
-        {16, {{}, TEXT(letterhead.telephone)}},
-        {17, {{}, TEXT(practiceName)}},
-        {19, {{}, TEXT(angioFolder)}},
-        {20, {{}, NUMBER(layout.leftMargin)}},
-        {21, {{}, NUMBER(layout.rightMargin)}},
-        {22, {{}, NUMBER(layout.bottomMargin)}},
-        {23, {{}, NUMBER(layout.horizontalScale)}},
-        {24, {{}, NUMBER(layout.verticalScale)}},
-        {25, {{}, NUMBER(agaFlag)}},
-        {26, {{}, NUMBER(letterheadFlag)}},
-    };
-    return lines;
 }
 
 #undef TEXT
 #undef NUMBER
+
+const Value *findValue(const QString &name)
+{
+    for (const Value &v : keyValues())
+        if (v.name == name)
+            return &v;
+    return nullptr;
+}
+
+// The values kavio.ini holds, in increasing line order.
+const QList<Value> &iniValues()
+{
+    static const QList<Value> values = [] {
+        QList<Value> imported;
+        for (const Value &v : keyValues())
+            if (v.iniLine != kNotInIni)
+                imported << v;
+        std::ranges::stable_sort(imported, {}, &Value::iniLine);
+        return imported;
+    }();
+    return values;
+}
+
+// The values the save after an import writes, in its order: "Répertoire Texte", then what the
+// file held.
+const QList<Value> &saveValues()
+{
+    static const QList<Value> values = QList<Value>{*findValue(QStringLiteral("Répertoire Texte"))} + iniValues();
+    return values;
+}
 
 QString notWholeNumber(const QString &text)
 {
@@ -173,7 +149,8 @@ QStringList readOrder()
 {
     QStringList names;
     for (const Value &v : keyValues())
-        names << v.name;
+        if (v.read)
+            names << v.name;
     return names;
 }
 
@@ -299,15 +276,15 @@ bool SettingsStore::importKavioIni(PracticeSettings &settings)
     // Every line is checked before anything is taken: a short file or a bad number imports
     // nothing, so the stored settings are never replaced by defaults.
     PracticeSettings imported = settings;
-    for (const IniLine &line : iniLines()) {
-        if (line.index >= lines.size()) {
-            showError(QStringLiteral("Indice de liste hors limites (%1)").arg(line.index));
+    for (const Value &v : iniValues()) {
+        if (v.iniLine >= lines.size()) {
+            showError(QStringLiteral("Indice de liste hors limites (%1)").arg(v.iniLine));
             return false;
         }
-        const QString &value = lines[line.index];
-        if (line.value.text) {
-            *line.value.text(imported) = value;
-        } else if (!platform::tryStrToInt(value, line.value.number(imported))) {
+        const QString &value = lines[v.iniLine];
+        if (v.text) {
+            *v.text(imported) = value;
+        } else if (!platform::tryStrToInt(value, v.number(imported))) {
             showError(notWholeNumber(value));
             return false;
         }
@@ -327,6 +304,8 @@ void SettingsStore::readKey(PracticeSettings &settings)
     platform::SettingsKey key(m_keyName);
     const bool hasKeyFolder = QFileInfo(platform::programFile(QStringLiteral("clefs"))).isDir();
     for (const Value &v : keyValues()) {
+        if (!v.read)
+            continue;
         if (v.name == kSmtpPassword) {
             // The secret store holds it; a value an older version left in the key moves there.
             QString legacy;
@@ -389,17 +368,9 @@ bool SettingsStore::save(const PracticeSettings &settings)
 
 bool SettingsStore::write(const PracticeSettings &settings, const QStringList &names)
 {
-    auto find = [](const QList<Value> &list, const QString &name) -> const Value * {
-        for (const Value &v : list)
-            if (v.name == name)
-                return &v;
-        return nullptr;
-    };
     QList<Value> values;
     for (const QString &name : names) {
-        const Value *v = find(keyValues(), name);
-        if (!v)
-            v = find(saveValues(), name);
+        const Value *v = findValue(name);
         // The SMTP password never goes into the key.
         Q_ASSERT(v && name != kSmtpPassword);
         if (v && name != kSmtpPassword)

@@ -302,23 +302,7 @@ void TKavio::buildIdentityPanel()
 {
     using platform::DbEdit;
     QWidget *panel = identityPanel;
-    m_identity = std::make_unique<kavio::IdentityPanel>(panel, Table1, TableAm);
-    const kavio::IdentityPanel &p = *m_identity;
-    Sexe = p.Sexe;
-    EditNom = p.EditNom;
-    EditNDossier = p.EditNDossier;
-    EditPrnom = p.EditPrnom;
-    Editjour = p.Editjour;
-    EditMois = p.EditMois;
-    EditAnne = p.EditAnne;
-    Edit3 = p.Edit3;
-    GroupAdresse = p.GroupAdresse;
-    MemoAdresse = p.MemoAdresse;
-    EditTlphone = p.EditTlphone;
-    EditProfession = p.EditProfession;
-    EditMedecintraitant = p.EditMedecintraitant;
-    Nss = p.Nss;
-    DBRadioGroup1 = p.DBRadioGroup1;
+    buildIdentity(panel, Table1, TableAm, m_register, kavio::IdentityPanelStyle::workstation());
 
     EditNomPrnom = new DbEdit(Table1, QStringLiteral("NomPrénom"), panel);
     EditNomPrnom->setObjectName(QStringLiteral("EditNomPrnom"));
@@ -326,10 +310,8 @@ void TKavio::buildIdentityPanel()
     EditNomPrnom->setFocusPolicy(Qt::NoFocus);
     platform::hideTextBox(EditNomPrnom);
 
-    // Control events.
     connect(EditNDossier, &QLineEdit::textChanged, this,
             [this] { platform::guarded([this] { EditNDossierChange(); }, this); });
-    connect(EditAnne, &QLineEdit::textChanged, this, [this] { platform::guarded([this] { EditAnneChange(); }, this); });
 }
 
 void TKavio::buildMiddleRegion()
@@ -553,6 +535,9 @@ void TKavio::ApplicationActivate()
 
 void TKavio::FormKeyDown(int key)
 {
+    // F7 to F10 are the shortcuts of "&Chercher", "&Nouveau", "&Supprimer" and "&Valider": Qt
+    // matches them before any key press goes out, so they never reach this handler. Their menu
+    // items are disabled only while the start-up lock is up, and then the whole window is too.
     switch (key) {
     case Qt::Key_F1:
         Saisiedesdonnes1Click();
@@ -562,18 +547,6 @@ void TKavio::FormKeyDown(int key)
         break;
     case Qt::Key_PageDown:
         SpeedButton4Click();
-        break;
-    case Qt::Key_F7:
-        SpeedButton6Click();
-        break;
-    case Qt::Key_F8:
-        BitBtn2Click();
-        break;
-    case Qt::Key_F9:
-        Supprimer1Click();
-        break;
-    case Qt::Key_F10:
-        SpeedButton9Click();
         break;
     default:
         break;
@@ -649,7 +622,7 @@ void TKavio::restorePosition()
 
 void TKavio::focusIdentityPanel()
 {
-    m_identity->focusFirst();
+    focusFirst();
 }
 
 void TKavio::focusSurname()
@@ -703,29 +676,6 @@ void TKavio::showHistoryLamps(bool afterMove)
         lamps = kavio::readHistoryLamps(*Table2, number);
     Led1->setOn(lamps.medical);
     Led2->setOn(lamps.ophthalmic);
-}
-
-void TKavio::EditAnneChange()
-{
-    // An emptied year (a new file) empties the age box rather than leaving the last patient's age.
-    Edit3->setText(kavio::ageText(EditAnne->text(), platform::today()).value_or(QString()));
-}
-
-void TKavio::EditPrnomExit()
-{
-    m_register->rebuildCompoundName();
-}
-
-void TKavio::MemoAdresseEnter()
-{
-    m_identity->enterAddress();
-    m_addressEntered = true;
-}
-
-void TKavio::MemoAdresseExit()
-{
-    m_identity->leaveAddress();
-    m_addressEntered = false;
 }
 
 void TKavio::Quitter1Click()
@@ -986,7 +936,7 @@ bool TKavio::eventFilter(QObject *watched, QEvent *event)
     }
     // Another field chosen while the window was inactive (a click that also activates it): the
     // address never saw the focus go, but it was left all the same.
-    if (type == QEvent::FocusIn && m_addressEntered && watched != MemoAdresse && watched->isWidgetType()
+    if (type == QEvent::FocusIn && addressEntered() && watched != MemoAdresse && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         platform::guarded([this] { MemoAdresseExit(); }, this);

@@ -6,24 +6,19 @@
 
 #include "platform/dialogs.h"
 #include "platform/keypreview.h"
+#include "shared/identitypanel.h"
 #include "workstation/main/register_commands.h"
 
 class QAction;
 class QCalendarWidget;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QTextEdit;
 class QTimer;
 class QToolButton;
 class PanelStatusBar;
-class TEDBEdit;
-namespace kavio {
-class IdentityPanel;
-}
 namespace store {
 class Table;
 }
@@ -33,14 +28,15 @@ class WindowServices;
 namespace platform {
 class DbEdit;
 class DbMemo;
-class DbRadioGroup;
 class LedLamp;
 } // namespace platform
 
 // The main window of the practice workstation: the patient register with its menus, toolbars,
 // status bar, clock and animation, keys, quit question, close and saved position. Its current
-// register row is the program's one current patient.
-class TKavio : public QMainWindow, public kavio::RegisterHost {
+// register row is the program's one current patient. The identity controls and their handlers
+// (`Sexe` to `DBRadioGroup1`, `EditAnneChange`, `EditPrnomExit`, `MemoAdresseEnter`,
+// `MemoAdresseExit`) are the shared identity panel's.
+class TKavio : public QMainWindow, public kavio::IdentityPanel, public kavio::RegisterHost {
     Q_OBJECT
 public:
     // Steps that other parts of the program plug into the creation and the first show.
@@ -86,23 +82,9 @@ public:
     store::Table *Table2 = nullptr;       // ANTE.DB read by the history lamps, closed between uses
     store::Table *Table6 = nullptr;       // NUMERO.DB: the file-number counter, closed until a new file
 
-    // The identity panel, in tab order.
-    platform::DbRadioGroup *Sexe = nullptr;
-    TEDBEdit *EditNom = nullptr;
-    platform::DbEdit *EditNDossier = nullptr; // read-only; each change of its text runs the lamps
-    TEDBEdit *EditPrnom = nullptr;
-    TEDBEdit *Editjour = nullptr;
-    TEDBEdit *EditMois = nullptr;
-    TEDBEdit *EditAnne = nullptr;
-    QLineEdit *Edit3 = nullptr; // the age box
-    QGroupBox *GroupAdresse = nullptr;
-    platform::DbMemo *MemoAdresse = nullptr;
-    TEDBEdit *EditTlphone = nullptr;
-    TEDBEdit *EditProfession = nullptr;
-    TEDBEdit *EditMedecintraitant = nullptr;
-    TEDBEdit *Nss = nullptr;
-    platform::DbRadioGroup *DBRadioGroup1 = nullptr; // the insurance type on am.db
-    platform::DbEdit *EditNomPrnom = nullptr;        // hidden: the compound name
+    // Beside the identity panel's controls: the compound name, hidden. Each change of the file
+    // number's text (`EditNDossier`) runs the lamps.
+    platform::DbEdit *EditNomPrnom = nullptr;
     // The middle region: the four read-only clinical memos, the hidden histories and the lamps.
     platform::DbMemo *DBMemoConsultation = nullptr;
     platform::DbMemo *DBMemoAcuite = nullptr;
@@ -175,15 +157,11 @@ public:
     void restorePosition();
     void focusIdentityPanel() override;
 
-    // Events of the identity controls.
+    // The file number's event (the identity panel has the others).
     void EditNDossierChange(); // the lamps
     // The lamps of the register's patient: after a move from the history row the register's
     // history table has just read, otherwise from a fresh read.
     void showHistoryLamps(bool afterMove);
-    void EditAnneChange();     // the age
-    void EditPrnomExit();      // the compound name
-    void MemoAdresseEnter();
-    void MemoAdresseExit();
 
     // Commands of the frame.
     void Quitter1Click();
@@ -265,7 +243,6 @@ private:
     QToolButton *addButton(QFrame *bar, int index, int glyph, const QString &hint, void (TKavio::*handler)());
 
     Hooks m_hooks;
-    std::unique_ptr<kavio::IdentityPanel> m_identity;
     kavio::RegisterCommands *m_register = nullptr;
     std::unique_ptr<kavio::WindowServices> m_services;
     QString m_practiceName = QStringLiteral("Sans nom");
@@ -274,7 +251,6 @@ private:
     bool m_shown = false;
     bool m_firstShow = false; // while the first show runs
     bool m_storingNewFile = false; // the register's row was inserted and is not stored yet
-    bool m_addressEntered = false; // the address is shown large
     QPoint m_placeAtShow;
     platform::KeyPressOnce m_keyPresses;
 };
