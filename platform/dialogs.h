@@ -49,7 +49,8 @@ struct ShownDialog {
     int defaultButton = mrNone;
 };
 
-// Every message box, question, input box goes through here. The real implementation shows
+// Every message box, question, input box and file chooser goes through here (the printer's set-up
+// and print dialogs go through platform/printing/printdialogs.h). The real implementation shows
 // French Qt dialogs; tests install a scripted one.
 class Dialogs {
 public:
@@ -105,6 +106,7 @@ public:
 
 // Answers from a script and records every text shown. An empty script answers each question
 // with its default button (or mrOk), and input boxes with Annuler.
+// While it is installed, the print dialogs are recorded and answered here too.
 class ScriptedDialogs : public Dialogs {
 public:
     ScriptedDialogs();
