@@ -13,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -191,11 +189,6 @@ QString Dialogs::captionOf(MsgType type)
     }
 }
 
-bool Dialogs::printerSetup(QPrinter *, QWidget *)
-{
-    return false;
-}
-
 QString Dialogs::chooseFile(FileChoice, const QString &, const QString &, const QString &, QWidget *)
 {
     return QString();
@@ -207,16 +200,6 @@ bool Dialogs::openFile(const FileDialogSpec &, QString *)
 }
 
 bool Dialogs::chooseFolder(const QString &, QString *, QWidget *)
-{
-    return false;
-}
-
-bool Dialogs::printDialog(QPrinter *, QWidget *)
-{
-    return false;
-}
-
-bool Dialogs::printDialog(QPrinter *, int, int, int *, int *, QWidget *)
 {
     return false;
 }
@@ -347,29 +330,6 @@ bool QtDialogs::inputQuery(const QString &caption, const QString &prompt, QStrin
 }
 
 namespace {
-bool runPrintDialog(QPrinter *printer, QWidget *parent, const QString &title)
-{
-    QPrintDialog dlg(printer, parent ? parent : QApplication::activeWindow());
-    dlg.setWindowTitle(title);
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dlg.exec() == QDialog::Accepted;
-}
-} // namespace
-
-bool QtDialogs::printerSetup(QPrinter *printer, QWidget *parent)
-{
-    return runPrintDialog(printer, parent, QStringLiteral("Configuration de l'impression"));
-}
-
-bool QtDialogs::printDialog(QPrinter *printer, QWidget *parent)
-{
-    return runPrintDialog(printer, parent, QStringLiteral("Imprimer"));
-}
-
-namespace {
 void frenchLabels(QFileDialog &dlg)
 {
     dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("Regarder dans :"));
@@ -437,29 +397,6 @@ bool QtDialogs::chooseFolder(const QString &title, QString *folder, QWidget *par
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     *folder = QDir::cleanPath(dlg.selectedFiles().first());
-    return true;
-}
-
-bool QtDialogs::printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
-                            QWidget *parent)
-{
-    QPrintDialog dlg(printer, parent ? parent : QApplication::activeWindow());
-    dlg.setWindowTitle(QStringLiteral("Imprimer"));
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dlg.setMinMax(minPage, maxPage);
-    dlg.setFromTo(*fromPage, *toPage);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    if (dlg.printRange() == QAbstractPrintDialog::PageRange) {
-        *fromPage = dlg.fromPage();
-        *toPage = dlg.toPage();
-    } else {
-        *fromPage = minPage;
-        *toPage = maxPage;
-    }
     return true;
 }
 
@@ -563,12 +500,6 @@ bool ScriptedDialogs::chooseFolder(const QString &title, QString *folder, QWidge
     return nextPath(folder);
 }
 
-bool ScriptedDialogs::printerSetup(QPrinter *, QWidget *)
-{
-    shown << ShownDialog{QStringLiteral("printerSetup"), QStringLiteral("Configuration de l'impression"), {}, {}, mrOk};
-    return nextAnswer(mrOk) == mrOk;
-}
-
 QString ScriptedDialogs::chooseFile(FileChoice, const QString &caption, const QString &folder, const QString &fileName,
                                     QWidget *)
 {
@@ -584,17 +515,10 @@ QString ScriptedDialogs::chooseFile(FileChoice, const QString &caption, const QS
     return m_inputOk.takeFirst() ? text : QString();
 }
 
-bool ScriptedDialogs::printDialog(QPrinter *, QWidget *)
+int ScriptedDialogs::answerShown(const ShownDialog &dialog)
 {
-    shown << ShownDialog{QStringLiteral("printDialog"), QStringLiteral("Imprimer"), {}, {}, mrOk};
-    return nextAnswer(mrOk) == mrOk;
-}
-
-bool ScriptedDialogs::printDialog(QPrinter *, int, int, int *fromPage, int *toPage, QWidget *)
-{
-    shown << ShownDialog{QStringLiteral("printDialog"), QStringLiteral("Imprimer"), {},
-                         QStringLiteral("%1-%2").arg(*fromPage).arg(*toPage), mrOk};
-    return nextAnswer(mrOk) == mrOk;
+    shown << dialog;
+    return nextAnswer(dialog.defaultButton);
 }
 
 } // namespace platform

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -50,7 +49,8 @@ struct ShownDialog {
     int defaultButton = mrNone;
 };
 
-// Every message box, question, input box goes through here. The real implementation shows
+// Every message box, question, input box and file chooser goes through here (the printer's set-up
+// and print dialogs go through platform/printing/printdialogs.h). The real implementation shows
 // French Qt dialogs; tests install a scripted one.
 class Dialogs {
 public:
@@ -68,9 +68,6 @@ public:
     // An input box with OK and Annuler; returns false on Annuler and leaves the value unchanged.
     virtual bool inputQuery(const QString &caption, const QString &prompt, QString *value,
                             QWidget *parent = nullptr) = 0;
-    // The system's printer set-up dialog on the given printer; the choices are made on it when the
-    // dialog is accepted. Returns true when accepted.
-    virtual bool printerSetup(QPrinter *printer, QWidget *parent = nullptr);
     // The file chooser: a file to save (or to open) in `folder`, with the title `caption`, no filter
     // and no default extension, its name box starting with `fileName` (a pattern there, such as
     // "*.*", names no file: every file of the folder is listed). Returns the chosen path, or an
@@ -82,13 +79,6 @@ public:
     // A folder chooser over the whole file system, opened on `*folder` when it exists; true with
     // the chosen folder's full path (no trailing separator), false when cancelled.
     virtual bool chooseFolder(const QString &title, QString *folder, QWidget *parent = nullptr);
-    // The system's print dialog ("Imprimer") on the given printer, before a document is printed;
-    // the choices are made on it when the dialog is accepted. Returns true when accepted.
-    virtual bool printDialog(QPrinter *printer, QWidget *parent = nullptr);
-    // The print dialog with page numbers: pages minPage to maxPage allowed, *fromPage to *toPage
-    // proposed and, when accepted, the chosen range. Returns true when accepted.
-    virtual bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
-                             QWidget *parent = nullptr);
 
     static Dialogs &current();
     // Installs another implementation (tests); nullptr restores the real one. Not owned.
@@ -108,18 +98,15 @@ public:
                    QWidget *parent) override;
     int taskDialog(const TaskDialogSpec &spec) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
-    bool printerSetup(QPrinter *printer, QWidget *parent) override;
     QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, const QString &fileName,
                        QWidget *parent) override;
     bool openFile(const FileDialogSpec &spec, QString *chosen) override;
     bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
-    bool printDialog(QPrinter *printer, QWidget *parent) override;
-    bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
-                     QWidget *parent) override;
 };
 
 // Answers from a script and records every text shown. An empty script answers each question
 // with its default button (or mrOk), and input boxes with Annuler.
+// While it is installed, the print dialogs are recorded and answered here too.
 class ScriptedDialogs : public Dialogs {
 public:
     ScriptedDialogs();
@@ -145,20 +132,16 @@ public:
                    QWidget *parent) override;
     int taskDialog(const TaskDialogSpec &spec) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent) override;
-    // Recorded as "printerSetup"; answered mrOk (accepted) or mrCancel from the script.
-    bool printerSetup(QPrinter *printer, QWidget *parent) override;
     // Recorded as "file" (title, folder in the detail) and in fileDialogs; answered from the input
     // script: a text is the chosen path, a cancelled input chooses nothing.
     QString chooseFile(FileChoice choice, const QString &caption, const QString &folder, const QString &fileName,
                        QWidget *parent) override;
     bool openFile(const FileDialogSpec &spec, QString *chosen) override;
     bool chooseFolder(const QString &title, QString *folder, QWidget *parent) override;
-    // Recorded as "printDialog"; answered like the printer set-up.
-    bool printDialog(QPrinter *printer, QWidget *parent) override;
-    // Recorded as "printDialog" with the proposed range as its detail ("1-3"); answered like the
-    // set-up dialog, the range left as proposed.
-    bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
-                     QWidget *parent) override;
+    // Records a dialog shown outside this interface (the print dialogs of platform/printing) in its
+    // place among the others and answers it from the script: its default button when the script
+    // is empty.
+    int answerShown(const ShownDialog &dialog);
 
 private:
     int nextAnswer(int fallback);

@@ -20,6 +20,7 @@
 #include "platform/environment.h"
 #include "platform/errors.h"
 #include "paintercanvas.h"
+#include "printdialogs.h"
 
 namespace platform {
 
@@ -486,7 +487,7 @@ bool Printer::runDialog(bool print, QWidget *parent)
     const bool wasPdf = isPdf();
     const QString kept = proposeOutputFile();
     const QString before = m_printer->outputFileName();
-    Dialogs &dialogs = Dialogs::current();
+    PrintDialogs &dialogs = PrintDialogs::current();
     if (!(print ? dialogs.printDialog(m_printer.get(), parent) : dialogs.printerSetup(m_printer.get(), parent))) {
         m_printer->setOutputFileName(kept);
         return false;
@@ -500,7 +501,7 @@ bool Printer::printDialog(int minPage, int maxPage, int *fromPage, int *toPage, 
     const bool wasPdf = isPdf();
     const QString kept = proposeOutputFile();
     const QString before = m_printer->outputFileName();
-    if (!Dialogs::current().printDialog(m_printer.get(), minPage, maxPage, fromPage, toPage, parent)) {
+    if (!PrintDialogs::current().printDialog(m_printer.get(), minPage, maxPage, fromPage, toPage, parent)) {
         m_printer->setOutputFileName(kept);
         return false;
     }

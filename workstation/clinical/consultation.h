@@ -1,7 +1,7 @@
 #pragma once
 
 #include "workstation/common/clinicalframe.h"
-#include "workstation/clinical/consultation_lines.h"
+#include "workstation/notation/consultation_lines.h"
 
 class QDialog;
 class QGroupBox;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "workstation/messaging/hprim_mail.h"
+#include "workstation/notation/hprim_mail.h"
 #include "platform/store/sortkey.h"
 #include "platform/textfile.h"
 

@@ -5,7 +5,7 @@
 
 #include "workstation/common/patient_window.h"
 #include "workstation/prescription/presc_archive.h"
-#include "workstation/prescription/presc_lines.h"
+#include "workstation/notation/presc_lines.h"
 #include "workstation/prescription/presc_prints.h"
 
 class QCheckBox;

@@ -6,7 +6,7 @@
 #include "platform/clipboard.h"
 #include "platform/environment.h"
 #include "platform/textfile.h"
-#include "workstation/prescription/presc_lines.h"
+#include "workstation/notation/presc_lines.h"
 
 namespace kavio::presc {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "workstation/refraction/acuite_notation.h"
+#include "workstation/notation/acuite_notation.h"
 #include "workstation/refraction/clinicalwindow.h"
 
 class QPushButton;

@@ -1,6 +1,6 @@
 #pragma once
 #include "workstation/refraction/clinicalwindow.h"
-#include "workstation/refraction/lentilles_description.h"
+#include "workstation/notation/lentilles_description.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #pragma once
 #include "workstation/refraction/clinicalwindow.h"
-#include "workstation/refraction/verres_composition.h"
+#include "workstation/notation/verres_composition.h"
 
 class QLineEdit;
 class QPushButton;

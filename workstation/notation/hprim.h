@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "workstation/common/patient_context.h"
+#include "workstation/notation/patient_identity.h"
 
 // The HPRIM text report: twelve patient lines, the sender block, the report and two end lines.
 namespace kavio::hprim {

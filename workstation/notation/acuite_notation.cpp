@@ -1,4 +1,4 @@
-#include "workstation/refraction/acuite_notation.h"
+#include "workstation/notation/acuite_notation.h"
 
 namespace kavio::acuity {
 

@@ -4,8 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "workstation/prescription/presc_lines.h"
-#include "support/testsupport.h"
+#include "workstation/notation/presc_lines.h"
 
 using namespace kavio::presc;
 

@@ -1,4 +1,4 @@
-#include "workstation/refraction/lentilles_description.h"
+#include "workstation/notation/lentilles_description.h"
 
 namespace kavio::lenses {
 

@@ -1,4 +1,4 @@
-#include "workstation/messaging/hprim_mail.h"
+#include "workstation/notation/hprim_mail.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,5 @@
-#include "workstation/messaging/hprim.h"
+#include "workstation/notation/hprim.h"
 
-#include "platform/environment.h"
 #include "platform/store/sortkey.h"
 #include "platform/textfile.h"
 
@@ -14,7 +13,9 @@ QString mailboxLine(const QString &email)
 
 QString dateLine(const QDate &today)
 {
-    return platform::shortDate(today).remove(6, 2);
+    // The short date of the program's formats (dd/mm/yyyy, platform::shortDate), written here as
+    // it stands: the report's texts need nothing above the store.
+    return today.toString(QStringLiteral("dd/MM/yyyy")).remove(6, 2);
 }
 
 QStringList headerLines(const ReportParties &p, const QDate &today)

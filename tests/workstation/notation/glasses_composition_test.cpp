@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "workstation/refraction/verres_composition.h"
+#include "workstation/notation/verres_composition.h"
 
 using namespace kavio::glasses;
 

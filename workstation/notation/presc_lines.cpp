@@ -1,4 +1,4 @@
-#include "workstation/prescription/presc_lines.h"
+#include "workstation/notation/presc_lines.h"
 
 #include <QDir>
 #include <QFile>

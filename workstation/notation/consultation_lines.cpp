@@ -1,4 +1,4 @@
-#include "workstation/clinical/consultation_lines.h"
+#include "workstation/notation/consultation_lines.h"
 
 #include "platform/store/table.h"
 

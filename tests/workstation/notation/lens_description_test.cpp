@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "workstation/refraction/lentilles_description.h"
+#include "workstation/notation/lentilles_description.h"
 
 using namespace kavio::lenses;
 

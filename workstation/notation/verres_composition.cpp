@@ -1,4 +1,4 @@
-#include "workstation/refraction/verres_composition.h"
+#include "workstation/notation/verres_composition.h"
 
 #include <QLocale>
 #include <cmath>

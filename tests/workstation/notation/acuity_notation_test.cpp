@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "workstation/refraction/acuite_notation.h"
+#include "workstation/notation/acuite_notation.h"
 
 using namespace kavio::acuity;
 
