@@ -101,16 +101,16 @@ TKavio::TKavio(QWidget *parent) : QMainWindow(parent)
     // it gets it back.
     // Another field chosen while the window was inactive (a click that also activates it) leaves
     // the address too, although the focus came from another window.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (!now || now->window() != this || old == now)
             return;
         const bool withinWindow = old && old->window() == this;
         if (withinWindow && old == EditPrnom)
-            run(&TKavio::EditPrnomExit);
+            platform::guarded([this] { EditPrnomExit(); }, this);
         if (now != MemoAdresse && addressEntered())
-            run(&TKavio::MemoAdresseExit);
+            platform::guarded([this] { MemoAdresseExit(); }, this);
         if (withinWindow && now == MemoAdresse)
-            run(&TKavio::MemoAdresseEnter);
+            platform::guarded([this] { MemoAdresseEnter(); }, this);
     });
 
     // Tables open from the window's creation: a table that cannot open ends the program.
@@ -122,6 +122,7 @@ TKavio::TKavio(QWidget *parent) : QMainWindow(parent)
 
 TKavio::~TKavio()
 {
+    disconnect(m_focusWatch);
     qApp->removeEventFilter(this);
 }
 

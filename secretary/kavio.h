@@ -139,6 +139,8 @@ private:
     Cabinets m_cabinets;
     int m_cabinet = -1;
     platform::KeyPressOnce m_keyPresses;
+    // Ended with the window: the focus still moves while its widgets are destroyed.
+    QMetaObject::Connection m_focusWatch;
     TRechercher *m_search = nullptr;
     Tapropos *m_about = nullptr;
 };
