@@ -40,6 +40,7 @@ TEST(FieldValue, StoredFormOfEachKind)
         {FieldKind::Alpha, 3, QString(), QVariant()},
         {FieldKind::Alpha, 3, QVariant(), QVariant()},
         {FieldKind::Number, 0, QStringLiteral(" 2.50 "), QVariant(2.5)},
+        {FieldKind::Number, 0, QStringLiteral("2,5"), QVariant(2.5)},
         {FieldKind::Number, 0, QStringLiteral("   "), QVariant()},
         {FieldKind::Number, 0, 7, QVariant(7.0)},
         {FieldKind::Number, 0, QStringLiteral("nan"), std::nullopt},
@@ -72,7 +73,7 @@ TEST(FieldValue, StoredFormOfEachKind)
     }
 }
 
-TEST(FieldValue, NumbersAndDatesReadTheSameUnderAFrenchLocale)
+TEST(FieldValue, NumbersKeepTheirPointUnderAFrenchDefaultLocale)
 {
     // A number typed with a point is a number whatever the machine's language.
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
