@@ -159,8 +159,12 @@ Row TableSql::readRow(const ReadStatement &query) const
     Row row;
     row.id = query.value(0).toLongLong();
     row.values.resize(m_def->fields.size());
-    for (int i = 0; i < m_def->fields.size(); ++i)
-        row.values[i] = fieldvalue::fromEngine(m_def->fields[i], query.value(i + 1));
+    for (int i = 0; i < m_def->fields.size(); ++i) {
+        QVariant v = query.value(i + 1);
+        if (m_def->fields[i].kind == FieldKind::Blob) // the only kind the engine holds in another form
+            v = fieldvalue::fromEngine(m_def->fields[i], std::move(v));
+        row.values[i] = std::move(v);
+    }
     const int base = m_def->fields.size() + 1;
     row.keys.resize(m_keyed.size());
     for (int k = 0; k < m_keyed.size(); ++k)
