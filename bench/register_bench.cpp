@@ -1,12 +1,14 @@
 // The register: one keystroke of the search dialog's incremental search on a 100,000-patient
 // practice (from the typed key to the highlighted row painted in its grid), beside the bare store
 // operation it rests on; and Page Down in the real main window on practices of 1,000, 100,000
-// and 1,000,000 patients, beside the same rows read with the bare SQLite library, in the same run.
+// and 1,000,000 patients, beside the same rows read with the bare SQLite library, in the same run
+// and also in turn with it.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <map>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -179,6 +181,16 @@ TKavio *mainWindow(int patients)
     return g_workstation->mainWindow();
 }
 
+// One Page Down, pressed and released where the keyboard is (the surname field at first).
+void pageDown(TKavio *k)
+{
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : k->EditNom;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(focus, &release);
+}
+
 // Page Down in the surname field of the real main window: the click sound, the register
 // refreshed and moved on, the identity panel, the four clinical memos, the insurance type, the
 // hidden histories and the lamps following it, and the file number handed to the seven patient
@@ -197,11 +209,7 @@ void Kavio_NextFile(benchmark::State &state)
     int keys = 0;
     const int repaintEvery = state.range(1) ? 1 : 64;
     for (auto _ : state) {
-        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : k->EditNom;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(focus, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(focus, &release);
+        pageDown(k);
         if (++keys % repaintEvery == 0) {
             // The repaints the moves asked for: timed after each move when the benchmark asks for
             // it, otherwise untimed after 64 moves, so that what a move reads and updates is
@@ -382,6 +390,57 @@ void Bare_NextFile(benchmark::State &state)
         state.SkipWithError("nothing read");
 }
 
+// Page Down in the main window and the same move with the bare library, in turn, on the same
+// rows: each timed alone, and the ratio of the window's time to the bare one's over the run
+// (counters window_us, bare_us, ratio; the time shown is that of both). The machine's speed
+// changes from one moment to the next with what else it runs, and the window's move (close to
+// three times the instructions of the bare reads, spread over its widgets, fonts and tables)
+// feels that far more than the bare reads do: Kavio/NextFile and Bare/NextFile, measured one
+// after the other, can each meet another machine. Taken in turn, both meet the same one.
+// Repaints as in Kavio/NextFile, every 64 moves.
+void Kavio_NextFileBesideBare(benchmark::State &state)
+{
+    platform::ScriptedDialogs dialogs;
+    const int patients = int(state.range(0));
+    TKavio *k = mainWindow(patients);
+    BareRegister bare(g_practices[patients]->file);
+    k->EditNom->setFocus();
+    QApplication::processEvents();
+    k->Table1->findNearest({QStringLiteral("M")});
+    using Clock = std::chrono::steady_clock;
+    Clock::duration window{}, bareReads{};
+    QString last;
+    int moved = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        pageDown(k);
+        const Clock::time_point between = Clock::now();
+        const bool bareMoved = bare.next();
+        window += between - start;
+        bareReads += Clock::now() - between;
+        if (++keys % 64 == 0)
+            QCoreApplication::sendPostedEvents();
+        // At the last file both go back to the names starting with M.
+        if (k->EditNDossier->text() != last) {
+            last = k->EditNDossier->text();
+            ++moved;
+        } else {
+            k->Table1->findNearest({QStringLiteral("M")});
+        }
+        if (!bareMoved)
+            bare.seekM();
+    }
+    if (!dialogs.errors().isEmpty())
+        state.SkipWithError(dialogs.errors().first().toStdString().c_str());
+    if (moved * 2 < state.iterations())
+        state.SkipWithError("Page Down did not move the register");
+    const double n = double(state.iterations());
+    state.counters["window_us"] = std::chrono::duration<double, std::micro>(window).count() / n;
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareReads).count() / n;
+    state.counters["ratio"] = double(window.count()) / double(bareReads.count());
+}
+
 // The store's part: the register refreshed and moved on, without details or controls.
 void Store_RefreshNext(benchmark::State &state)
 {
@@ -407,6 +466,9 @@ int main(int argc, char **argv)
             ->Args({patients, 1})
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Bare/NextFile", Bare_NextFile)->Arg(patients)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Kavio/NextFileBesideBare", Kavio_NextFileBesideBare)
+            ->Arg(patients)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("Store/RefreshNext", Store_RefreshNext)->Arg(patients)->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);

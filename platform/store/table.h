@@ -1,10 +1,7 @@
 #pragma once
 #include <QDate>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,6 +10,9 @@
 #include <memory>
 
 #include "catalogue.h"
+#include "cursor.h"
+#include "rowlock.h"
+#include "tablesql.h"
 
 namespace store {
 
@@ -36,9 +36,21 @@ private:
 
 // A cursor on a live table, positioned by key: the dataset that windows and data-aware
 // controls work on. Moves read one row; rows that other programs change show after Refresh.
+//
+// The table itself holds the configuration (alias, table, order, master), the states (browse,
+// edit, insert) with the edit buffer and the row's fields by name; it tells its followers of
+// every change (afterScroll, stateChanged...). Its parts, each in a file of its own:
+// - Cursor (cursor.h): the position, the moves and seeks, Eof and Bof, the rows read ahead
+//   (ReadAhead, readahead.h) on a long walk;
+// - TableSql (tablesql.h): every statement the table runs, built from the catalogue and kept
+//   prepared while the table is open;
+// - RowLock and OpenTables (rowlock.h): the row lock of an edit, and the tables of this program
+//   that stand on the same row;
+// - fieldvalue (fieldvalue.h): a field's value as given, as stored and as shown, and its sort key.
 class Table : public QObject {
     Q_OBJECT
     friend class ReadSpan;
+    friend class OpenTables;
 
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -75,9 +87,9 @@ public:
     void last();
     void next();
     void prior();
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
-    bool isEmpty() const { return !m_hasRow && m_state != State::Insert; }
+    bool eof() const { return m_cursor.eof(); }
+    bool bof() const { return m_cursor.bof(); }
+    bool isEmpty() const { return !m_cursor.hasRow() && m_state != State::Insert; }
     int recordCount() const;
     // The current row's position in the current order, from 1 (0 when there is none or while inserting).
     int recNo() const;
@@ -91,7 +103,7 @@ public:
     // program, and a tenth of a second going by drop the rows read ahead, so a walk never
     // shows a row older than that. 0 or 1 (the default): every move reads its row.
     void setReadAhead(int rows);
-    int readAhead() const { return m_readAhead; }
+    int readAhead() const { return m_cursor.readAhead().size(); }
     // Exact seek on the current order's key values; not found leaves the position unchanged.
     bool findKey(const QVariantList &values);
     // The first row whose key is not less than the values (a prefix of the key); past the end: the last row.
@@ -150,7 +162,7 @@ public:
     static QString fieldText(FieldKind kind, const QVariant &stored);
 
     // The row identity of the current row (0 when none), for tests and tools.
-    qint64 rowId() const { return m_hasRow ? m_rowId : 0; }
+    qint64 rowId() const { return m_cursor.hasRow() ? m_cursor.rowId() : 0; }
     // The current row's sort keys in the current order, its row identity last (empty without a
     // row): where a walk over the rows in this order starts.
     QVariantList orderKeys() const;
@@ -169,93 +181,42 @@ Q_SIGNALS:
     void beforeClose();
 
 private:
-    struct Row {
-        qint64 id = 0;
-        QVector<QVariant> values;
-        QVector<QVariant> keys; // sort keys of every indexed field, as stored
-    };
     int fieldIndexOrThrow(const QString &field) const;
     void requireActive() const;
     void requireEditing() const;
-    QVariant keyFor(int fieldIndex, const QVariant &value) const;
-    QVariantList keysOf(const Row &row) const;
-    QString selectList() const;
-    QString filterSql() const;
-    void bindFilter(QSqlQuery &q) const;
-    void bindFilter(QVariantList &binds) const;
-    QString orderSql(bool descending) const;
-    QString keyTuple() const;
-    bool fetchOne(ReadStatement &statement, const QVariantList &binds, Row *row) const;
-    Row readRow(const ReadStatement &statement) const;
-    bool seekRows(const QVariantList &keys, const char *op, bool descending, int limit, QList<Row> *rows) const;
-    bool readById(qint64 id, Row *row) const;
-    bool seekFrom(const QVariantList &keys, const char *op, bool descending, Row *row) const;
-    void setCurrent(const Row &row);
-    void setNoRow();
-    void reread(); // refresh without the notice
-    void setState(State s);
-    void releaseLock();
-    // The other open tables of this program standing on the row (not inserting).
-    QList<Table *> othersOnRow(qint64 rowId) const;
-    // Before this table edits its row: the pending edits of the others on it are posted.
-    void storeOthersPendingEdits();
-    // After this table posted its row: those others read it again (the others that were not
-    // editing show it after a refresh, as a change of another program).
-    void showPostedRowInOthers();
-    void onMasterScroll();
-    QVariant normalise(int fieldIndex, const QVariant &value) const;
     QVariant linkValue() const;
-    QSqlQuery &prepared(const QString &sql) const; // prepared once per open table
-    ReadStatement &reading(const QString &sql) const; // likewise, for the statements that read rows
-    void dropStatements();
-    bool step(bool forward, Row *row);
-    void dropAhead();
+    RowFilter rowFilter() const; // no master: every row; a master's row to follow, or none
+    // Sort keys of values given for the first fields of the current order.
+    QVariantList keysOfValues(const QVariantList &values) const;
+    void setState(State s);
+    void takeLock();
+    void releaseLock();
+    void onMasterScroll();
     void goToEnd(bool last);
     void moveOne(bool forward);
-    ReadStatement &firstWhereStatement(QStringList conditions) const;
+    void reread(); // refresh without the notice
     bool seekFirstWhere(ReadStatement &statement, const QVariantList &values);
-    quint32 filterShape() const; // no master, a master's row to follow, or none (no rows)
-
-    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
-    mutable QHash<quint32, ReadStatement *> m_seekReads; // the moves' statements, by shape
-    mutable QHash<quint32, ReadStatement *> m_findReads; // exact seeks, by key fields and filter
-    mutable ReadStatement *m_byIdRead = nullptr;
+    void updateRecord();
 
     QString m_alias;
     QString m_tableName;
     const TableDef *m_def = nullptr;
-    std::shared_ptr<Database> m_db;
-    // After the connection: they go before it does.
-    mutable QHash<QString, std::shared_ptr<ReadStatement>> m_reads;
     QStringList m_order;          // canonical field names of the current order
     QPointer<Table> m_master;
     QString m_linkField;
     bool m_readOnly = false;
 
     State m_state = State::Inactive;
-    bool m_hasRow = false;
-    qint64 m_rowId = 0;
-    QVector<QVariant> m_values;   // current row (or edit buffer)
-    QVector<QVariant> m_keys;     // stored sort keys of the current row
-    QStringList m_keyed;          // every indexed field, in the order of Row::keys
-    mutable QString m_select;
+    std::unique_ptr<TableSql> m_sql; // while open: the connection and the statements
+    Cursor m_cursor;
+    RowLock m_lock;
+    // Editing: the cursor's values are the edit buffer.
     QVector<QVariant> m_saved;    // the row as read, while editing
     QVector<bool> m_dirty;
     bool m_modified = false;
-    bool m_locked = false;
-    qint64 m_lockedId = 0;
-    bool m_eof = true;
-    bool m_bof = true;
     bool m_prevHadRow = false;    // insert: was there a current row before
     qint64 m_prevRowId = 0;
-    void updateRecord();
     QList<QPair<QPointer<QObject>, std::function<void()>>> m_updateSteps;
-    int m_readAhead = 0;
-    QList<Row> m_ahead;           // rows read ahead of the current one, in the walk's direction
-    int m_aheadNext = 0;          // the next of them to hand out
-    bool m_aheadForward = true;
-    quint64 m_aheadWrites = 0;    // the store's write count when they were read
-    QElapsedTimer m_aheadAge;
 };
 
 } // namespace store
