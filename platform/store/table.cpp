@@ -7,9 +7,9 @@
 #include <atomic>
 #include <limits>
 
-#include "platform/errors.h"
-#include "platform/strtoint.h"
-#include "platform/textfile.h"
+#include "platform/store/errors.h"
+#include "platform/store/strtoint.h"
+#include "platform/store/textfile.h"
 #include "driver.h"
 #include "engine.h"
 #include "messages.h"
