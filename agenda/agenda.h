@@ -7,8 +7,8 @@
 
 #include "agendaini.h"
 #include "daymoves.h"
-#include "platform/keypreview.h"
-#include "platform/updown.h"
+#include "platform/widgets/keypreview.h"
+#include "platform/widgets/updown.h"
 #include "searches.h"
 
 class QAction;

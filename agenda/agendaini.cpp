@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/store/textfile.h"
 
 namespace agenda {
 

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/messages.h"
 #include "platform/store/table.h"
 

@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/table.h"
 
 namespace agenda {

@@ -2,7 +2,7 @@
 #include <QVector>
 #include <memory>
 
-#include "platform/dbcontrols.h"
+#include "platform/widgets/dbcontrols.h"
 
 namespace store {
 class Table;

@@ -5,8 +5,8 @@
 
 #include "agenda.h"
 #include "logo.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 
 int main(int argc, char **argv)
 {

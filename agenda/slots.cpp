@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 #include "platform/store/sortkey.h"
 
 namespace agenda {

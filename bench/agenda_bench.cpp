@@ -15,8 +15,8 @@
 
 #include "agenda/agenda.h"
 #include "agenda/slots.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/store/engine.h"
 #include "tools/installer.h"
 

@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/driver.h"
 #include "platform/store/engine.h"

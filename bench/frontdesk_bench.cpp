@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/store/engine.h"
 #include "platform/store/table.h"
-#include "platform/updown.h"
+#include "platform/widgets/updown.h"
 #include "secretary/kavio.h"
 #include "secretary/startup.h"
 #include "tools/installer.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/store/engine.h"
 #include "statistics/counts.h"
 #include "statistics/stat.h"

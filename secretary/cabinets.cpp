@@ -1,6 +1,6 @@
 #include "cabinets.h"
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 
 namespace secretary {
 

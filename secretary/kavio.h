@@ -2,7 +2,7 @@
 #include <QMainWindow>
 
 #include "cabinets.h"
-#include "platform/keypreview.h"
+#include "platform/widgets/keypreview.h"
 #include "shared/identitypanel.h"
 
 class QAction;

@@ -1,6 +1,6 @@
 #include "report.h"
 
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace secretary {
 

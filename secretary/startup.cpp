@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "kavio.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "shared/apropos.h"
 #include "shared/logo.h"
 #include "shared/password.h"

@@ -3,8 +3,8 @@
 #include <QFrame>
 #include <QMouseEvent>
 
-#include "platform/environment.h"
-#include "platform/guard.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/guard.h"
 
 void ClickableImage::mouseReleaseEvent(QMouseEvent *event)
 {

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "platform/dbcontrols.h"
-#include "platform/environment.h"
-#include "platform/guard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/table.h"
 #include "register.h"
 #include "tedbedit.h"

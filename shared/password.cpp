@@ -14,10 +14,10 @@
 #include <QWidgetAction>
 
 #include "password_hash.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/guard.h"
-#include "platform/hourglass.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/hourglass.h"
 #include "platform/store/table.h"
 
 using lockpassword::Program;

@@ -6,7 +6,7 @@
 #include <openssl/evp.h>
 
 #include "cipher.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace lockpassword {
 

@@ -12,9 +12,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/errors.h"
-#include "platform/strtoint.h"
-#include "platform/textfile.h"
+#include "platform/store/errors.h"
+#include "platform/store/strtoint.h"
+#include "platform/store/textfile.h"
 
 namespace kavio {
 

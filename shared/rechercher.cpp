@@ -10,14 +10,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "platform/clipboard.h"
-#include "platform/dbcontrols.h"
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
+#include "platform/system/clipboard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/table.h"
-#include "platform/strtoint.h"
-#include "platform/textfile.h"
+#include "platform/store/strtoint.h"
+#include "platform/store/textfile.h"
 #include "shared/product.h"
 
 namespace {

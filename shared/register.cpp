@@ -3,11 +3,11 @@
 #include <QLocale>
 #include <cmath>
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/hourglass.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/hourglass.h"
 #include "platform/store/table.h"
-#include "platform/strtoint.h"
+#include "platform/store/strtoint.h"
 #include "shared/fields.h"
 
 namespace kavio {

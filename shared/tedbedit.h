@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/dbcontrols.h"
+#include "platform/widgets/dbcontrols.h"
 
 // The navigating data-aware edit of the identity fields: Enter and Down move the focus to the next
 // control of the window's tab order, Up to the previous one (controls without a tab stop, disabled

@@ -1,7 +1,7 @@
 // statistiques: bar charts over the whole patient base.
 #include <QApplication>
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 #include "stat.h"
 
 int main(int argc, char **argv)

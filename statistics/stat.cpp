@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/activation.h"
-#include "platform/environment.h"
-#include "platform/guard.h"
-#include "platform/hourglass.h"
+#include "platform/widgets/activation.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/hourglass.h"
 #include "platform/printing/printer.h"
 #include "platform/store/engine.h"
 #include "platform/store/scan.h"

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/driver.h"
 #include "platform/store/messages.h"
 #include "platform/store/sortkey.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace install {
 

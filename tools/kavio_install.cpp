@@ -12,7 +12,7 @@
 #include <QTextStream>
 
 #include "installer.h"
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 
 int main(int argc, char **argv)
 {

@@ -33,7 +33,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/library.h"
+#include "platform/system/library.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QSizeGrip>
 #include <QToolButton>
 
-#include "platform/guard.h"
+#include "platform/widgets/guard.h"
 #include "previewcombo.h"
 
 namespace agenda::preview {

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/guard.h"
 
 namespace agenda::preview {
 

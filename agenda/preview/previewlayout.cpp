@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/rounding.h"
+#include "platform/store/rounding.h"
 
 namespace agenda::preview {
 

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/printing/canvas.h"
-#include "platform/rounding.h"
+#include "platform/store/rounding.h"
 #include "preview.h"
 
 namespace agenda::preview {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "jobprinter.h"
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "pscommon.h"
 
 class QWidget;

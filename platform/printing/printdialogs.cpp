@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <optional>
 
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 
 namespace platform {
 

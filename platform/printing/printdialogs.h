@@ -8,7 +8,7 @@ namespace platform {
 class ScriptedDialogs;
 
 // The system's printer set-up and print dialogs, which the printer opens (printer.h). They are
-// the dialogs interface's (platform/dialogs.h) only ones on Qt's printing, and live here, beside
+// the dialogs interface's (platform/widgets/dialogs.h) only ones on Qt's printing, and live here, beside
 // the printer, so that the widgets below need no printing.
 class PrintDialogs {
 public:

@@ -16,9 +16,9 @@
 #include <cups/cups.h>
 #include <vector>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/errors.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
 #include "paintercanvas.h"
 #include "printdialogs.h"
 

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <utility>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "messages.h"
 
 namespace store {

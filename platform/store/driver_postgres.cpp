@@ -9,7 +9,7 @@
 #include <QSqlError>
 #include <memory>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "driver.h"
 #include "messages.h"
 

@@ -13,7 +13,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "driver.h"
 #include "engine.h"
 #include "messages.h"

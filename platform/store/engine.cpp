@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/store/errors.h"
+#include "platform/store/textfile.h"
 #include "driver.h"
 #include "messages.h"
 #include "sortkey.h"

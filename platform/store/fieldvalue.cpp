@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <cmath>
 
-#include "platform/errors.h"
-#include "platform/strtoint.h"
+#include "platform/store/errors.h"
+#include "platform/store/strtoint.h"
 #include "messages.h"
 #include "sortkey.h"
 

@@ -2,7 +2,7 @@
 
 #include <QScopeGuard>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "driver.h"
 #include "engine.h"
 #include "messages.h"

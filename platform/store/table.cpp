@@ -1,7 +1,7 @@
 #include "table.h"
 
-#include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/store/errors.h"
+#include "platform/store/textfile.h"
 #include "driver.h"
 #include "engine.h"
 #include "fieldvalue.h"

@@ -3,7 +3,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "driver.h"
 #include "engine.h"
 #include "fieldvalue.h"

@@ -9,7 +9,7 @@
 #include "agenda/daymoves.h"
 #include "agenda/searches.h"
 #include "agenda/slots.h"
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 

@@ -13,7 +13,7 @@
 #include "agenda/preview/previewcombo.h"
 #include "agenda/preview/previewwindow.h"
 #include "fakeprinter.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 
 using namespace agenda::preview;
 

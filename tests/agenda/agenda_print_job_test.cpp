@@ -3,7 +3,7 @@
 
 #include "agenda/preview/bitmapjob.h"
 #include "fakeprinter.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 
 using namespace agenda::preview;
 using platform::CanvasItem;

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "agenda/agenda.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "support/testsupport.h"
 #include "support/windowcontract.h"
 

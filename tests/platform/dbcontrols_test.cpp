@@ -11,11 +11,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
-#include "platform/ledlamp.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/ledlamp.h"
 #include "platform/store/messages.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "support/testsupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/helperprogram.h"
+#include "platform/system/helperprogram.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 
 namespace {
 

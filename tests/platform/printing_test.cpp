@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/store/errors.h"
 #include "platform/printing/printer.h"
 #include "support/testsupport.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/fieldvalue.h"
 #include "platform/store/sortkey.h"
 #include "support/testsupport.h"

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/driver.h"
 #include "platform/store/engine.h"

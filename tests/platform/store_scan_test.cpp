@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/scan.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"

@@ -2,7 +2,7 @@
 // the sort keys beside the values, on both engines.
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/engine.h"
 #include "platform/store/messages.h"

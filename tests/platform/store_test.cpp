@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/engine.h"
 #include "platform/store/sortkey.h"
 #include "platform/store/messages.h"
 #include "platform/store/table.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 #include "support/testsupport.h"
 
 using store::Table;

@@ -3,7 +3,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/engine.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"

@@ -22,14 +22,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/guard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/guard.h"
 #include "platform/printing/printer.h"
 #include "platform/store/messages.h"
 #include "platform/store/table.h"
-#include "platform/updown.h"
+#include "platform/widgets/updown.h"
 #include "secretary/kavio.h"
 #include "secretary/report.h"
 #include "secretary/startup.h"

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "secretary/kavio.h"
 #include "secretary/startup.h"
 #include "shared/password.h"

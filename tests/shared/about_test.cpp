@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "shared/apropos.h"
 #include "shared/logo.h"
 #include "shared/product.h"

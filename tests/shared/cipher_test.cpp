@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 #include "shared/cipher.h"
 
 using namespace lockcipher;

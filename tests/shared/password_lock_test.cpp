@@ -14,9 +14,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/guard.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/guard.h"
 #include "shared/cipher.h"
 #include "shared/password.h"
 #include "shared/password_hash.h"

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/clipboard.h"
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/system/clipboard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/store/table.h"
 #include "shared/rechercher.h"
 #include "support/testsupport.h"

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/store/table.h"
 #include "shared/tedbedit.h"
 #include "support/testsupport.h"

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/guard.h"
 #include "platform/printing/printer.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/engine.h"

@@ -49,9 +49,9 @@
 #include <utility>
 #include <unistd.h>
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 #include "platform/printing/printer.h"
-#include "platform/sound.h"
+#include "platform/system/sound.h"
 #include "platform/store/sortkey.h"
 
 void PrintTo(const QString &s, std::ostream *os)

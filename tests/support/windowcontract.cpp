@@ -2,7 +2,7 @@
 
 #include "testsupport.h"
 
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>

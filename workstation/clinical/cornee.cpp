@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 
 TCornee::TCornee(QWidget *parent) : QDialog(parent, Qt::Dialog)
 {

@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include "workstation/common/clinicalframe.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/guard.h"
 
 namespace kavio {
 

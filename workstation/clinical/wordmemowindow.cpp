@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/dbcontrols.h"
-#include "platform/guard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/table.h"
 #include "workstation/common/statusbar.h"
 #include "workstation/common/wordlists.h"

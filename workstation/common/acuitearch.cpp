@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "workstation/common/clinicalframe.h"
-#include "platform/clipboard.h"
-#include "platform/dbcontrols.h"
-#include "platform/guard.h"
+#include "platform/system/clipboard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/table.h"
 #include "shared/product.h"
 #include "workstation/common/statusbar.h"

@@ -3,12 +3,12 @@
 #include "workstation/common/acuitearch.h"
 #include "workstation/common/clinicalframe.h"
 #include "workstation/common/forms.h"
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/memolines.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/memolines.h"
 #include "platform/store/engine.h"
 #include "platform/store/table.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace kavio {
 

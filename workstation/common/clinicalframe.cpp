@@ -14,16 +14,16 @@
 #include <QWindow>
 #include <utility>
 
-#include "platform/dbcontrols.h"
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
-#include "platform/memolines.h"
-#include "platform/sound.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/memolines.h"
+#include "platform/system/sound.h"
 #include "platform/store/engine.h"
 #include "platform/store/sortkey.h"
 #include "platform/store/table.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 #include "shared/fields.h"
 #include "shared/product.h"
 #include "workstation/common/statusbar.h"

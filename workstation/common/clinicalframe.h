@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "workstation/common/patient_window.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 
 class QAction;
 class QMenu;

@@ -1,6 +1,6 @@
 #include "workstation/common/letterhead.h"
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 #include "platform/printing/canvas.h"
 #include "workstation/common/settings.h"
 

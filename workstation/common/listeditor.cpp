@@ -16,9 +16,9 @@
 #include <algorithm>
 
 #include "workstation/common/forms.h"
-#include "platform/dbcontrols.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "shared/product.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryFile>
 #include <unistd.h>
 
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace kavio {
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "workstation/common/imprime.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/store/errors.h"
 #include "platform/printing/printer.h"
 
 namespace kavio::print {

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/strtoint.h"
-#include "platform/textfile.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/strtoint.h"
+#include "platform/store/textfile.h"
 #include "workstation/common/settings_secrets.h"
 
 namespace workstation {

@@ -1,8 +1,8 @@
 #include "workstation/main/framelogic.h"
 
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/strtoint.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/store/strtoint.h"
 
 namespace kavio::frame {
 

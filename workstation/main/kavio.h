@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/dialogs.h"
-#include "platform/keypreview.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/keypreview.h"
 #include "shared/identitypanel.h"
 #include "workstation/main/register_commands.h"
 

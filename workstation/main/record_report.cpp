@@ -1,9 +1,9 @@
 #include "workstation/main/record_report.h"
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 #include "platform/printing/printer.h"
 #include "platform/store/table.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 #include "shared/fields.h"
 
 namespace kavio {

@@ -2,10 +2,10 @@
 
 #include <QScopeGuard>
 
-#include "platform/clipboard.h"
-#include "platform/errors.h"
+#include "platform/system/clipboard.h"
+#include "platform/store/errors.h"
 #include "platform/store/table.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 #include "shared/fields.h"
 
 namespace kavio {

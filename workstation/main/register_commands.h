@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "workstation/common/patient_context.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 #include "shared/register.h"
 
 class QWidget;

@@ -7,7 +7,7 @@
 
 #include "workstation/notation/hprim_mail.h"
 #include "platform/store/sortkey.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace kavio {
 

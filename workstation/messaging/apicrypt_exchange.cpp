@@ -15,11 +15,11 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/helperprogram.h"
-#include "platform/library.h"
-#include "platform/textfile.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/system/helperprogram.h"
+#include "platform/system/library.h"
+#include "platform/store/textfile.h"
 #include "workstation/common/settings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "platform/helperprogram.h"
+#include "platform/system/helperprogram.h"
 
 class QLockFile;
 class QTemporaryDir;

@@ -22,15 +22,15 @@
 #include "workstation/notation/hprim.h"
 #include "workstation/notation/hprim_mail.h"
 #include "workstation/common/patient_documents.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
-#include "platform/hourglass.h"
-#include "platform/smtp.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/guard.h"
+#include "platform/widgets/hourglass.h"
+#include "platform/system/smtp.h"
 #include "platform/store/table.h"
-#include "platform/strtoint.h"
-#include "platform/textfile.h"
+#include "platform/store/strtoint.h"
+#include "platform/store/textfile.h"
 
 namespace kavio {
 

@@ -1,7 +1,7 @@
 #include "workstation/notation/hprim.h"
 
 #include "platform/store/sortkey.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace kavio::hprim {
 

@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/store/errors.h"
+#include "platform/store/textfile.h"
 
 namespace kavio::hprim {
 

@@ -1,7 +1,7 @@
 #include "workstation/notation/patient_identity.h"
 
 #include "platform/store/table.h"
-#include "platform/strtoint.h"
+#include "platform/store/strtoint.h"
 
 namespace kavio {
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace kavio::presc {
 

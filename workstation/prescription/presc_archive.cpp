@@ -1,7 +1,7 @@
 #include "workstation/prescription/presc_archive.h"
 
 #include "workstation/common/clinicalframe.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 #include "platform/store/table.h"
 
 namespace kavio::presc {

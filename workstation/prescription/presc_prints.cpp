@@ -4,7 +4,7 @@
 
 #include "workstation/common/bodypaging.h"
 #include "workstation/common/letterhead.h"
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 #include "platform/printing/canvas.h"
 #include "platform/printing/textprint.h"
 

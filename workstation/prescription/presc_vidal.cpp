@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/clipboard.h"
-#include "platform/environment.h"
-#include "platform/textfile.h"
+#include "platform/system/clipboard.h"
+#include "platform/system/environment.h"
+#include "platform/store/textfile.h"
 #include "workstation/notation/presc_lines.h"
 
 namespace kavio::presc {

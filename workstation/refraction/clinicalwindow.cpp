@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "workstation/common/archives.h"
-#include "platform/dbcontrols.h"
+#include "platform/widgets/dbcontrols.h"
 #include "shared/product.h"
 #include "workstation/common/statusbar.h"
 

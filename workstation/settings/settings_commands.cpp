@@ -7,7 +7,7 @@
 #include "workstation/settings/marges.h"
 #include "workstation/settings/ordonnance.h"
 #include "workstation/settings/paramessage.h"
-#include "platform/dialogs.h"
+#include "platform/widgets/dialogs.h"
 #include "workstation/common/settings.h"
 #include "workstation/common/settings_secrets.h"
 #include "workstation/settings/ttttexte.h"

@@ -9,8 +9,8 @@
 #include <QToolButton>
 
 #include "workstation/common/artwork.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/widgets/guard.h"
 #include "shared/product.h"
 
 Tttttexte::Tttttexte(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/engine.h"
 #include "platform/store/table.h"
 

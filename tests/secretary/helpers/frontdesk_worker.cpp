@@ -17,10 +17,10 @@
 #include <iostream>
 #include <string>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/guard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/engine.h"
 #include "platform/store/table.h"
 #include "secretary/kavio.h"

@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/sound.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/system/sound.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <tuple>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/sound.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/system/sound.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 #include "workstation/refraction/acuite.h"

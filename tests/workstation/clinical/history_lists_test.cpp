@@ -14,9 +14,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 #include "workstation/clinical/atcds.h"

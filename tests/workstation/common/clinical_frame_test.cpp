@@ -12,13 +12,13 @@
 #include <optional>
 #include <gtest/gtest.h>
 
-#include "platform/clipboard.h"
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/environment.h"
-#include "platform/memolines.h"
-#include "platform/sound.h"
+#include "platform/system/clipboard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/store/errors.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/memolines.h"
+#include "platform/system/sound.h"
 #include "platform/store/engine.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/store/errors.h"
 #include "platform/printing/printer.h"
 #include "workstation/refraction/clinical_prints.h"
 #include "workstation/common/letterhead.h"

@@ -15,10 +15,10 @@
 #include <QTreeWidget>
 #include <iostream>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/helperprogram.h"
-#include "platform/smtp.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/system/helperprogram.h"
+#include "platform/system/smtp.h"
 #include "platform/store/engine.h"
 #include "workstation/messaging/messageeditor.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/strtoint.h"
+#include "platform/store/errors.h"
+#include "platform/store/strtoint.h"
 #include "workstation/main/framelogic.h"
 
 using namespace kavio::frame;

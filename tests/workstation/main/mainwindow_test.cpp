@@ -18,10 +18,10 @@
 #include <utility>
 #include <memory>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 #include "shared/tedbedit.h"

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/textfile.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/textfile.h"
 #include "support/testsupport.h"
 #include "support/windowcontract.h"
 #include "workstation/clinical/consultation.h"

@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/dbcontrols.h"
-#include "platform/guard.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/table.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 #include "shared/password.h"
 #include "shared/password_hash.h"
 #include "shared/tedbedit.h"

@@ -7,12 +7,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/clipboard.h"
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
+#include "platform/system/clipboard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/widgets/guard.h"
 #include "platform/store/messages.h"
 #include "platform/store/table.h"
 #include "shared/rechercher.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 #include "workstation/common/patient_context.h"

@@ -22,11 +22,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/clipboard.h"
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/ledlamp.h"
+#include "platform/system/clipboard.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/widgets/ledlamp.h"
 #include "platform/store/engine.h"
 #include "platform/store/table.h"
 #include "shared/rechercher.h"

@@ -22,13 +22,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/errors.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
 #include "platform/printing/printer.h"
-#include "platform/sound.h"
+#include "platform/system/sound.h"
 #include "platform/store/table.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 #include "support/testsupport.h"
 #include "workstation/main/courrier.h"
 #include "workstation/main/kavio.h"

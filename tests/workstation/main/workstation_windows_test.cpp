@@ -14,8 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "shared/password.h"
 #include "shared/password_hash.h"
 #include "support/testsupport.h"

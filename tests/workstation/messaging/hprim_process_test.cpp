@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "workstation/helpers/smtp_test_server.h"
-#include "platform/library.h"
+#include "platform/system/library.h"
 #include "platform/store/engine.h"
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 #include "support/testsupport.h"
 
 using testing_kavio::SmtpTestServer;

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/environment.h"
-#include "platform/errors.h"
-#include "platform/textfile.h"
+#include "platform/system/environment.h"
+#include "platform/store/errors.h"
+#include "platform/store/textfile.h"
 #include "workstation/messaging/address_book.h"
 #include "workstation/common/patient_documents.h"
 #include "support/testsupport.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "workstation/notation/hprim.h"
 #include "workstation/notation/hprim_mail.h"
 

@@ -20,11 +20,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "platform/clipboard.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/system/clipboard.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/printing/printer.h"
-#include "platform/sound.h"
+#include "platform/system/sound.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 #include "workstation/common/choicecontrols.h"

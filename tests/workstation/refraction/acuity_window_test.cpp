@@ -7,10 +7,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/sound.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/system/sound.h"
 #include "platform/store/table.h"
 #include "clinical_window_fixture.h"
 #include "support/testsupport.h"

@@ -1,7 +1,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 #include "platform/printing/recordingcanvas.h"
 #include "workstation/refraction/clinical_prints.h"
 #include "workstation/common/letterhead.h"

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/printing/printer.h"
-#include "platform/sound.h"
+#include "platform/system/sound.h"
 #include "platform/store/table.h"
 #include "support/testsupport.h"
 #include "workstation/common/clinicalframe.h"

@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "platform/dbcontrols.h"
-#include "platform/dialogs.h"
-#include "platform/environment.h"
+#include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
 #include "platform/printing/printer.h"
-#include "platform/sound.h"
+#include "platform/system/sound.h"
 #include "platform/store/table.h"
 #include "clinical_window_fixture.h"
 #include "support/testsupport.h"

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/dialogs.h"
-#include "platform/environment.h"
-#include "platform/textfile.h"
+#include "platform/widgets/dialogs.h"
+#include "platform/system/environment.h"
+#include "platform/store/textfile.h"
 #include "support/testsupport.h"
 #include "workstation/common/settings.h"
 #include "workstation/common/settings_secrets.h"

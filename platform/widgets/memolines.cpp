@@ -6,7 +6,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace platform {
 

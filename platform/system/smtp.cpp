@@ -6,7 +6,7 @@
 #include <curl/curl.h>
 #include <mutex>
 
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 
 namespace platform {
 

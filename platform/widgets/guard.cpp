@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "dialogs.h"
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "platform/store/table.h"
 
 namespace platform {

@@ -22,12 +22,12 @@
 #include <functional>
 
 #include "dialogs.h"
-#include "platform/errors.h"
+#include "platform/store/errors.h"
 #include "guard.h"
 #include "platform/store/sortkey.h"
 #include "platform/store/table.h"
-#include "platform/strtoint.h"
-#include "platform/textfile.h"
+#include "platform/store/strtoint.h"
+#include "platform/store/textfile.h"
 
 namespace platform {
 

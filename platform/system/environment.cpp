@@ -19,7 +19,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "platform/textfile.h"
+#include "platform/store/textfile.h"
 
 namespace platform {
 
