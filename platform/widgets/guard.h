@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 class QWidget;
@@ -15,11 +16,18 @@ namespace platform {
 // the handler was stopped by an error.
 bool guarded(const std::function<void()> &handler, QWidget *parent = nullptr);
 
-// Wraps a handler for connect(): the slot runs through guarded().
+// Wraps a handler for connect(): the slot runs through guarded(). The handler takes the signal's
+// arguments, or none: connect(button, &QPushButton::clicked, this, guard([this] { Button1Click(); }))
+// drops clicked's bool.
 template <typename F>
 auto guard(F &&f)
 {
-    return [f = std::forward<F>(f)](auto &&...args) { guarded([&] { f(args...); }); };
+    return [f = std::forward<F>(f)](auto &&...args) {
+        if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+            guarded([&] { f(args...); });
+        else
+            guarded([&] { f(); });
+    };
 }
 
 // Opens a table that a window needs while it is created: on failure the error box shows the
