@@ -301,11 +301,7 @@ TEST(GonePrinter, AQueueWhoseServerStoppedOrThatWasDeletedIsNotPrintedAndNoFileI
         testing_kavio::useNoPrinter();
     });
     using testing_kavio::TestCupsServer;
-    const struct {
-        const char *what;
-        void (TestCupsServer::*gone)();
-    } ways[] = {{"server stopped", &TestCupsServer::stop}, {"queue deleted", &TestCupsServer::deleteQueue}};
-    for (const auto &way : ways) {
+    for (const auto &way : testing_kavio::printerGoneWays()) {
         SCOPED_TRACE(way.what);
         TestCupsServer server;
         ASSERT_TRUE(server.running());

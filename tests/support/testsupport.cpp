@@ -435,6 +435,13 @@ QString TestQueue::lastJobAttribute(const char *name) const
     return value;
 }
 
+const QList<PrinterGone> &printerGoneWays()
+{
+    static const QList<PrinterGone> ways{{"server stopped", &TestCupsServer::stop},
+                                         {"queue deleted", &TestCupsServer::deleteQueue}};
+    return ways;
+}
+
 const QList<QueueRefusal> &queueRefusals()
 {
     static const QList<QueueRefusal> refusals = {

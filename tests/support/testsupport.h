@@ -215,6 +215,13 @@ private:
     QString m_queue;
 };
 
+// The ways a printer the program printed to goes: its server stopped, its queue deleted.
+struct PrinterGone {
+    const char *what;
+    void (TestCupsServer::*gone)();
+};
+const QList<PrinterGone> &printerGoneWays();
+
 // The ways a queue takes no job, with the error the program shows (%1: the queue's name).
 struct QueueRefusal {
     const char *what;

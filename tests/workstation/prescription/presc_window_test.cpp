@@ -397,11 +397,7 @@ TEST_F(Prescription, APrinterThatIsGoneIsReportedAndNothingIsArchivedOrWrittenTo
     const QString pdf = m_letters.filePath("pdf");
     platform::printer().setPdfFolder(pdf);
     using testing_kavio::TestCupsServer;
-    const struct {
-        const char *what;
-        void (TestCupsServer::*gone)();
-    } ways[] = {{"server stopped", &TestCupsServer::stop}, {"queue deleted", &TestCupsServer::deleteQueue}};
-    for (const auto &way : ways) {
+    for (const auto &way : testing_kavio::printerGoneWays()) {
         SCOPED_TRACE(way.what);
         TestCupsServer server;
         ASSERT_TRUE(server.running());
