@@ -4,6 +4,7 @@
 // exam report's file and the hand-off to the message editor.
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -16,7 +17,10 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -198,6 +202,38 @@ TEST_F(Prescription, ValiderAppendsTheLinesNotesTheDrugAndResetsTheChoices)
     p->valider->click();
     EXPECT_TRUE(p->ordonnance->toPlainText().endsWith(QStringLiteral("\n\nBetoptic \n\n1 gtte le matin  \n\n")));
     EXPECT_EQ(p->UsualPosology, QString());
+}
+
+// The tool bar holds the prints, the models and "Quitter": a right click on it, or on the menu bar
+// beside it, offers no menu that would hide it for the rest of the day.
+TEST_F(Prescription, ARightClickOnTheToolBarOffersNoWayToHideIt)
+{
+    open();
+    auto *bar = p->findChild<QToolBar *>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar->isVisible());
+    QWidget *print = p->findChild<QToolButton *>("BitBtn4");
+    const QPoint beyondButtons(bar->width() - 5, bar->height() / 2);
+    for (const auto &[widget, at] : {std::pair<QWidget *, QPoint>{bar, beyondButtons},
+                                     std::pair<QWidget *, QPoint>{print, QPoint(5, 5)},
+                                     std::pair<QWidget *, QPoint>{p->menuBar(), QPoint(p->menuBar()->width() - 5, 5)}}) {
+        SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
+        // The right click as the window system delivers it: a context menu event on the widget
+        // under the pointer, which passes it on to its parents.
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &click);
+        QApplication::processEvents();
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            ADD_FAILURE() << "a menu came: " << menu->actions().value(0)->text().toStdString();
+            // What the person then clicks.
+            for (QAction *a : menu->actions())
+                a->trigger();
+            menu->close();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(print->isVisible());
+    }
 }
 
 TEST_F(Prescription, AContraindicatedDrugWarnsOnceAndIsUnchosen)
