@@ -558,6 +558,43 @@ TEST_F(Prescription, ALongPrescriptionGoesOnOverASecondPageWithoutAQuestion)
         EXPECT_EQ(job.texts().count("Collyre 7: 1 flacon"), 1) << job.title.toStdString();
 }
 
+// "Valider" ends each drug with empty lines, and a doctor often ends a typed prescription with
+// Enter: the empty lines after the last written one are no body of a page of their own. Six
+// drugs built with "Valider" fill the first page (28 lines at the default scales and margins)
+// with the empty lines of the last drug running past it: the prescription and its duplicate are
+// one sheet each, not a second sheet with only the letterhead, the name and the foot.
+TEST_F(Prescription, TheEmptyLinesAfterTheLastDrugPrintNoSheetOfTheirOwn)
+{
+    open();
+    ASSERT_EQ(kavio::practice().copies.prescription.layout, workstation::PrintLayout());
+    for (int d = 0; d < 6; ++d) {
+        choose(p->glauc, "Xalatan");
+        p->quantite->setItemIndex(0);
+        p->nbre->setItemIndex(0);
+        p->valider->click();
+    }
+    // The same written lines, and then two more empty ones typed.
+    const QStringList built = p->lines();
+    qsizetype written = built.size();
+    while (written > 0 && built[written - 1].trimmed().isEmpty())
+        --written;
+    ASSERT_GT(built.size(), 28);
+    ASSERT_LE(written, 28);
+    QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
+    memo(built.join('\n') + "\n\n");
+    QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(" | ").toStdString();
+    ASSERT_EQ(jobTitles(), QStringList({"Ordonnance", "Ordonnance (duplicata)", "Ordonnance", "Ordonnance (duplicata)"}));
+    for (const platform::RecordedJob &job : platform::Printer::recordedJobs()) {
+        SCOPED_TRACE(job.title.toStdString());
+        EXPECT_EQ(std::count_if(job.items.begin(), job.items.end(),
+                                [](const platform::CanvasItem &i) { return i.kind == platform::CanvasItem::NewPage; }),
+                  0);
+        EXPECT_EQ(job.texts().count("MARTIN Paul"), 1);
+        EXPECT_EQ(job.texts().count("Xalatan: 1 flacon "), 6);
+    }
+}
+
 TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
 {
     ASSERT_TRUE(platform::printer().isPdf());
