@@ -27,10 +27,13 @@ LinePaging linePaging(int top, int step, int lineHeight, const PageRoom &room)
 QList<qsizetype> pageStarts(const QStringList &lines, int perPage, const QList<bool> &continues)
 {
     QList<qsizetype> starts{0};
-    const qsizetype n = lines.size();
+    auto empty = [&lines](qsizetype i) { return lines[i].trimmed().isEmpty(); };
+    // The empty lines after the last written one show nothing: they open no page.
+    qsizetype n = lines.size();
+    while (n > 0 && empty(n - 1))
+        --n;
     if (perPage <= 0 || n <= perPage)
         return starts;
-    auto empty = [&lines](qsizetype i) { return lines[i].trimmed().isEmpty(); };
 
     // The gap that parts two groups: two empty lines where the body has such a gap between two
     // written lines, one otherwise.

@@ -33,7 +33,8 @@ LinePaging linePaging(int top, int step, int lineHeight, const PageRoom &room);
 // lines: gaps of two empty lines or more where the body has any (as the line builder writes:
 // name, an empty line, dosage, two empty lines), single empty lines otherwise. `continues` marks
 // the lines that go on the line before them (a line cut at the sheet's edge): a page break never
-// falls inside such a line where the line fits on a page.
+// falls inside such a line where the line fits on a page. The empty lines that end the body open
+// no page: the last page holds at most `perPage` lines, and what runs past them is empty.
 QList<qsizetype> pageStarts(const QStringList &lines, int perPage, const QList<bool> &continues = {});
 
 // A body of rows at fixed places of the layout (the glasses and lens prescriptions): the rows'

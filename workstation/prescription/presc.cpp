@@ -257,6 +257,13 @@ Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
 
 Tpresc::~Tpresc() = default;
 
+QMenu *Tpresc::createPopupMenu()
+{
+    // Qt's menu of a main window's tool bars would let a right click hide the prints, the models
+    // and "Quitter" until the program ends.
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- patient
 
 void Tpresc::setPatientContext(const kavio::PatientContext &context)

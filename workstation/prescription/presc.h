@@ -109,6 +109,9 @@ public:
     // The drug tables, in list order.
     static const std::array<const char *, 6> kDrugTables;
 
+    // The tool bar is part of the window: no menu of the window hides it.
+    QMenu *createPopupMenu() override;
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

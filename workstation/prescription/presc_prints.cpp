@@ -1,5 +1,6 @@
 #include "workstation/prescription/presc_prints.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "workstation/common/bodypaging.h"
@@ -150,7 +151,9 @@ void drawPages(Canvas &canvas, const PrintScale &s, PrescriptionKind kind, const
         startPage(canvas);
         head();
         setBodyFont(canvas);
-        const qsizetype end = page + 1 < starts.size() ? starts[page + 1] : lines.size();
+        qsizetype end = page + 1 < starts.size() ? starts[page + 1] : lines.size();
+        if (paging.perPage > 0) // the empty lines that end the body stop at the page's room
+            end = std::min(end, starts[page] + paging.perPage);
         for (qsizetype i = starts[page]; i < end; ++i)
             canvas.textOut(x, paging.top + int(i - starts[page]) * paging.step, lines[i]);
         foot();

@@ -4,6 +4,7 @@
 // exam report's file and the hand-off to the message editor.
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -16,7 +17,10 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -198,6 +202,38 @@ TEST_F(Prescription, ValiderAppendsTheLinesNotesTheDrugAndResetsTheChoices)
     p->valider->click();
     EXPECT_TRUE(p->ordonnance->toPlainText().endsWith(QStringLiteral("\n\nBetoptic \n\n1 gtte le matin  \n\n")));
     EXPECT_EQ(p->UsualPosology, QString());
+}
+
+// The tool bar holds the prints, the models and "Quitter": a right click on it, or on the menu bar
+// beside it, offers no menu that would hide it for the rest of the day.
+TEST_F(Prescription, ARightClickOnTheToolBarOffersNoWayToHideIt)
+{
+    open();
+    auto *bar = p->findChild<QToolBar *>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(bar->isVisible());
+    QWidget *print = p->findChild<QToolButton *>("BitBtn4");
+    const QPoint beyondButtons(bar->width() - 5, bar->height() / 2);
+    for (const auto &[widget, at] : {std::pair<QWidget *, QPoint>{bar, beyondButtons},
+                                     std::pair<QWidget *, QPoint>{print, QPoint(5, 5)},
+                                     std::pair<QWidget *, QPoint>{p->menuBar(), QPoint(p->menuBar()->width() - 5, 5)}}) {
+        SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
+        // The right click as the window system delivers it: a context menu event on the widget
+        // under the pointer, which passes it on to its parents.
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &click);
+        QApplication::processEvents();
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            ADD_FAILURE() << "a menu came: " << menu->actions().value(0)->text().toStdString();
+            // What the person then clicks.
+            for (QAction *a : menu->actions())
+                a->trigger();
+            menu->close();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(print->isVisible());
+    }
 }
 
 TEST_F(Prescription, AContraindicatedDrugWarnsOnceAndIsUnchosen)
@@ -516,6 +552,43 @@ TEST_F(Prescription, ALongPrescriptionGoesOnOverASecondPageWithoutAQuestion)
     ASSERT_EQ(jobTitles(), QStringList({"Certificat", "Compte rendu"}));
     for (const platform::RecordedJob &job : platform::Printer::recordedJobs())
         EXPECT_EQ(job.texts().count("Collyre 7: 1 flacon"), 1) << job.title.toStdString();
+}
+
+// "Valider" ends each drug with empty lines, and a doctor often ends a typed prescription with
+// Enter: the empty lines after the last written one are no body of a page of their own. Six
+// drugs built with "Valider" fill the first page (28 lines at the default scales and margins)
+// with the empty lines of the last drug running past it: the prescription and its duplicate are
+// one sheet each, not a second sheet with only the letterhead, the name and the foot.
+TEST_F(Prescription, TheEmptyLinesAfterTheLastDrugPrintNoSheetOfTheirOwn)
+{
+    open();
+    ASSERT_EQ(kavio::practice().copies.prescription.layout, workstation::PrintLayout());
+    for (int d = 0; d < 6; ++d) {
+        choose(p->glauc, "Xalatan");
+        p->quantite->setItemIndex(0);
+        p->nbre->setItemIndex(0);
+        p->valider->click();
+    }
+    // The same written lines, and then two more empty ones typed.
+    const QStringList built = p->lines();
+    qsizetype written = built.size();
+    while (written > 0 && built[written - 1].trimmed().isEmpty())
+        --written;
+    ASSERT_GT(built.size(), 28);
+    ASSERT_LE(written, 28);
+    QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
+    memo(built.join('\n') + "\n\n");
+    QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
+    EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(" | ").toStdString();
+    ASSERT_EQ(jobTitles(), QStringList({"Ordonnance", "Ordonnance (duplicata)", "Ordonnance", "Ordonnance (duplicata)"}));
+    for (const platform::RecordedJob &job : platform::Printer::recordedJobs()) {
+        SCOPED_TRACE(job.title.toStdString());
+        EXPECT_EQ(std::count_if(job.items.begin(), job.items.end(),
+                                [](const platform::CanvasItem &i) { return i.kind == platform::CanvasItem::NewPage; }),
+                  0);
+        EXPECT_EQ(job.texts().count("MARTIN Paul"), 1);
+        EXPECT_EQ(job.texts().count("Xalatan: 1 flacon "), 6);
+    }
 }
 
 TEST_F(Prescription, ALongPrescriptionPrintsTwoPdfPagesHoldingEveryLineOnce)
