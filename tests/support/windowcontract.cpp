@@ -112,6 +112,13 @@ QList<QWidget *> pictureButtons(QWidget *window, const QStringList &named)
     for (QToolButton *b : window->findChildren<QToolButton *>())
         if (b->window() == window && b->isVisibleTo(window) && b->arrowType() == Qt::NoArrow && !inNavigator(b))
             out << b;
+    // The design's picture buttons keep their names, whatever button draws them.
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        const QString name = b->objectName();
+        if (b->window() == window && b->isVisibleTo(window) && !out.contains(b)
+            && (name.startsWith(QLatin1String("SpeedButton")) || name.startsWith(QLatin1String("IEButton"))))
+            out << b;
+    }
     for (const QString &name : named) {
         auto *b = qobject_cast<QAbstractButton *>(findCommand(window, name));
         if (!b)

@@ -98,6 +98,7 @@ void Tacuite::buildControls()
         b->setObjectName(QStringLiteral("SpeedButton%1").arg(e.number));
         b->setToolTip(QString::fromUtf8(e.hint));
         b->setAccessibleName(QString::fromUtf8(e.hint));
+        b->setFocusPolicy(Qt::NoFocus); // a picture button: its letter or a click, never the keyboard
         b->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(kRowColours[i / 3])));
         connect(b, &QPushButton::clicked, this,
                 [this, e] { platform::guarded([&] { entry(e.kind, e.eyes); }, this); });
@@ -118,6 +119,7 @@ void Tacuite::buildControls()
     for (QPushButton *b : {SpeedButtondte, SpeedButtongche}) {
         b->setToolTip(QStringLiteral("10/10 ème P2"));
         b->setAccessibleName(b->text().remove(u'&') + QStringLiteral(" 10/10 ème P2"));
+        b->setFocusPolicy(Qt::NoFocus);
         quick->addWidget(b);
     }
     connect(SpeedButtondte, &QPushButton::clicked, this, [this] { platform::guarded([this] { SpeedButtondteClick(); }, this); });
