@@ -85,8 +85,8 @@ Tapropos::Tapropos(const kavio::ProductVariant &variant, QWidget *mainWindow)
 void Tapropos::FormCreate()
 {
     platform::guarded([this] {
-        const std::optional<QColor> colour =
-            kavio::aboutColourFromIni(platform::programFolder(), m_variant.aboutTellsUnreadableIni);
+        const std::optional<QColor> colour
+            = kavio::aboutColourFromIni(platform::programFolder(), m_variant.aboutTellsUnreadableIni);
         if (!colour)
             return;
         QPalette pal = palette();

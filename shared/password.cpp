@@ -325,8 +325,8 @@ StepOutcome runPasswordStep(Tmotdepasse &dialog, const QString &keyName)
     const QString stored = key.read(kStoredValueName);
     const QString cipher = cipherKey(keyName);
     // The programs never write an empty value: one that is there but empty was cut short.
-    const StoredKind kind =
-        stored.isEmpty() && key.hasValue(kStoredValueName) ? StoredKind::Damaged : classify(stored, cipher);
+    const StoredKind kind
+        = stored.isEmpty() && key.hasValue(kStoredValueName) ? StoredKind::Damaged : classify(stored, cipher);
     if (kind == StoredKind::Damaged) {
         endOnDamage(QStringLiteral("Le mot de passe enregistré dans le fichier des réglages %1 est illisible ou "
                                    "endommagé.")

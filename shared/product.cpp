@@ -162,7 +162,8 @@ std::optional<QColor> aboutColourFromIni(const QString &programFolder, bool tell
     if (!platform::readTextFile(path, &text)) {
         if (!tellUnreadable)
             return std::nullopt;
-        throw platform::Error(QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path)));
+        throw platform::Error(
+            QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path)));
     }
     const QStringList lines = platform::splitLines(text);
     if (lines.isEmpty())

@@ -134,7 +134,8 @@ void TRechercher::FormCreate()
     QString text;
     // Never waited on: a FIFO, a device or a folder in its place is told as a file not read.
     if (!platform::readTextFile(path, &text))
-        throw platform::Error(QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path)));
+        throw platform::Error(
+            QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path)));
     const QStringList lines = platform::splitLines(text);
     for (int i = 0; i < 3; ++i)
         if (i >= lines.size())

@@ -72,8 +72,8 @@ bool QtPrintDialogs::printDialog(QPrinter *printer, int minPage, int maxPage, in
 
 bool ScriptedPrintDialogs::printerSetup(QPrinter *, QWidget *)
 {
-    return m_dialogs.answerShown({QStringLiteral("printerSetup"), QStringLiteral("Configuration de l'impression"), {},
-                                  {}, mrOk})
+    return m_dialogs.answerShown(
+               {QStringLiteral("printerSetup"), QStringLiteral("Configuration de l'impression"), {}, {}, mrOk})
            == mrOk;
 }
 
@@ -84,8 +84,11 @@ bool ScriptedPrintDialogs::printDialog(QPrinter *, QWidget *)
 
 bool ScriptedPrintDialogs::printDialog(QPrinter *, int, int, int *fromPage, int *toPage, QWidget *)
 {
-    return m_dialogs.answerShown({QStringLiteral("printDialog"), QStringLiteral("Imprimer"), {},
-                                  QStringLiteral("%1-%2").arg(*fromPage).arg(*toPage), mrOk})
+    return m_dialogs.answerShown({QStringLiteral("printDialog"),
+                                  QStringLiteral("Imprimer"),
+                                  {},
+                                  QStringLiteral("%1-%2").arg(*fromPage).arg(*toPage),
+                                  mrOk})
            == mrOk;
 }
 

@@ -23,7 +23,8 @@ public:
     // The print dialog with page numbers: pages minPage to maxPage allowed, *fromPage to *toPage
     // proposed and, when accepted, the chosen range. Returns true when accepted.
     virtual bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
-                             QWidget *parent = nullptr) = 0;
+                             QWidget *parent = nullptr)
+        = 0;
 
     // The print dialogs that go with the installed dialogs (Dialogs::current()): while a
     // ScriptedDialogs is installed, scripted ones that record and answer through it, otherwise
@@ -36,8 +37,7 @@ class QtPrintDialogs : public PrintDialogs {
 public:
     bool printerSetup(QPrinter *printer, QWidget *parent) override;
     bool printDialog(QPrinter *printer, QWidget *parent) override;
-    bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
-                     QWidget *parent) override;
+    bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage, QWidget *parent) override;
 };
 
 // The print dialogs of a ScriptedDialogs: recorded in its list among the other dialogs, in the
@@ -52,8 +52,7 @@ public:
     bool printDialog(QPrinter *printer, QWidget *parent) override;
     // Recorded as "printDialog" with the proposed range as its detail ("1-3"); answered like the
     // set-up dialog, the range left as proposed.
-    bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage,
-                     QWidget *parent) override;
+    bool printDialog(QPrinter *printer, int minPage, int maxPage, int *fromPage, int *toPage, QWidget *parent) override;
 
 private:
     ScriptedDialogs &m_dialogs;

@@ -16,10 +16,9 @@ namespace platform {
 
 namespace {
 // 0x80..0x9F of Windows-1252; 0 marks the five unassigned bytes (kept as the C1 code point).
-const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                            0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
 QString decodeWindows1252(const QByteArray &bytes)
@@ -154,9 +153,9 @@ bool writeText(const QString &path, const QString &text, QString *error, bool ow
     // A file that exists keeps its mode (QSaveFile gives it to the new content).
     const bool created = !QFileInfo::exists(path);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) ||
-        (ownerOnly && created && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
-        f.write(encodeWindows1252(text)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly)
+        || (ownerOnly && created && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        || f.write(encodeWindows1252(text)) < 0 || !f.commit()) {
         if (error)
             *error = QStringLiteral("Impossible d'écrire le fichier %1").arg(QDir::toNativeSeparators(path));
         return false;

@@ -35,8 +35,8 @@ const char *const kDays[] = {"lundi", "mardi", "mercredi", "jeudi", "vendredi", 
 const char *const kShortDays[] = {"lun.", "mar.", "mer.", "jeu.", "ven.", "sam.", "dim."};
 const char *const kMonths[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
                                "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
-const char *const kShortMonths[] = {"janv.", "févr.", "mars", "avr.", "mai",  "juin",
-                                    "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
+const char *const kShortMonths[]
+    = {"janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc."};
 } // namespace
 
 // ---------------------------------------------------------------- folders
@@ -62,8 +62,8 @@ QString windowsFolder()
 {
     if (!g_windowsFolder.isEmpty())
         return g_windowsFolder;
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kavio/windows");
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kavio/windows");
     // It holds the text of the archive appends: its owner's only, as every folder made on the way.
     ownerOnlyFolder(folder);
     return folder;
@@ -92,8 +92,8 @@ bool ownerOnlyFolder(const QString &folder)
     if (QFileInfo::exists(path) || !makeOwnerOnlyPath(QFileInfo(path).absolutePath()))
         return false;
     // Made meanwhile by someone else: it is taken only once closed to others.
-    return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
-           closeFolderToOthers(path);
+    return QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+           || closeFolderToOthers(path);
 }
 
 void setWindowsFolder(const QString &folder)
@@ -223,7 +223,8 @@ QString formatDateTime(const QString &format, const QDateTime &value)
         } else if (c == u'm') {
             n = run(c);
             if (lastWasHour && n <= 2) // "m" or "mm" just after an hour means minutes, as in "hh:mm"
-                out += n == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+                out += n == 1 ? QString::number(t.minute())
+                              : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
             else if (n == 1)
                 out += QString::number(d.month());
             else if (n == 2)
@@ -235,7 +236,8 @@ QString formatDateTime(const QString &format, const QDateTime &value)
             lastWasHour = false;
         } else if (c == u'y') {
             n = run(c);
-            out += n <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0')) : QString::number(d.year());
+            out += n <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'))
+                          : QString::number(d.year());
             lastWasHour = false;
         } else if (c == u'h') {
             n = run(c);
@@ -518,26 +520,45 @@ QString Launcher::resolveProgram(const QString &program)
 namespace {
 // Name endings of files that run, or that make the desktop run something, when opened.
 const char *const kRunningSuffixes[] = {
-    "desktop", "sh",   "bash", "csh", "ksh", "zsh",  "fish", "command", "run", "bin", "appimage", "flatpakref",
-    "py",      "pyc",  "pyw",  "pl",  "pm",  "rb",   "php",  "lua",     "tcl", "js",  "jse",      "mjs",
-    "jar",     "class", "exe", "com", "bat", "cmd",  "msi",  "msp",     "scr", "pif", "cpl",      "hta",
-    "vbs",     "vbe",  "wsf",  "wsh", "ps1", "psm1", "lnk",  "reg",     "inf", "so",  "dll",      "elf",
-    "deb",     "rpm",  "apk",  "x86_64", "ko", "service",
+    "desktop",    "sh",  "bash", "csh",   "ksh", "zsh", "fish", "command", "run",  "bin",     "appimage",
+    "flatpakref", "py",  "pyc",  "pyw",   "pl",  "pm",  "rb",   "php",     "lua",  "tcl",     "js",
+    "jse",        "mjs", "jar",  "class", "exe", "com", "bat",  "cmd",     "msi",  "msp",     "scr",
+    "pif",        "cpl", "hta",  "vbs",   "vbe", "wsf", "wsh",  "ps1",     "psm1", "lnk",     "reg",
+    "inf",        "so",  "dll",  "elf",   "deb", "rpm", "apk",  "x86_64",  "ko",   "service",
 };
 
 // Content types that run when opened; their sub-types too (Python, Perl and shell scripts are
 // sub-types of the executable type).
 const char *const kRunningTypes[] = {
-    "application/x-executable",      "application/x-pie-executable", "application/x-sharedlib",
-    "application/x-shellscript",     "application/x-desktop",        "application/x-ms-dos-executable",
-    "application/x-msdownload",      "application/x-msi",            "application/x-ms-shortcut",
-    "application/java-archive",      "application/x-java-archive",   "application/x-java",
-    "application/vnd.appimage",      "application/x-iso9660-appimage", "application/x-perl",
-    "text/x-python",                 "text/x-python3",               "application/x-ruby",
-    "application/x-php",             "application/javascript",       "text/javascript",
-    "application/x-bat",             "application/x-deb",            "application/vnd.debian.binary-package",
-    "application/x-rpm",             "application/x-object",         "application/x-core",
-    "application/vnd.android.package-archive", "application/x-flatpak-ref",
+    "application/x-executable",
+    "application/x-pie-executable",
+    "application/x-sharedlib",
+    "application/x-shellscript",
+    "application/x-desktop",
+    "application/x-ms-dos-executable",
+    "application/x-msdownload",
+    "application/x-msi",
+    "application/x-ms-shortcut",
+    "application/java-archive",
+    "application/x-java-archive",
+    "application/x-java",
+    "application/vnd.appimage",
+    "application/x-iso9660-appimage",
+    "application/x-perl",
+    "text/x-python",
+    "text/x-python3",
+    "application/x-ruby",
+    "application/x-php",
+    "application/javascript",
+    "text/javascript",
+    "application/x-bat",
+    "application/x-deb",
+    "application/vnd.debian.binary-package",
+    "application/x-rpm",
+    "application/x-object",
+    "application/x-core",
+    "application/vnd.android.package-archive",
+    "application/x-flatpak-ref",
 };
 
 bool runs(const QMimeType &type)
@@ -555,10 +576,10 @@ QString Launcher::refusalToOpen(const QString &path)
     const QString name = info.fileName();
     if (!info.exists() || !info.isFile())
         return QStringLiteral("« %1 » n'est pas un fichier : il ne peut pas être ouvert.").arg(name);
-    const QString refused =
-        QStringLiteral("« %1 » est un programme ou un script : il n'est pas ouvert, pour ne rien exécuter "
-                       "qui viendrait de l'extérieur.")
-            .arg(name);
+    const QString refused
+        = QStringLiteral("« %1 » est un programme ou un script : il n'est pas ouvert, pour ne rien exécuter "
+                         "qui viendrait de l'extérieur.")
+              .arg(name);
     // The last ending names the type: "lettre.pdf.desktop" is a launcher; "script.txt" is judged by
     // its content as well.
     const QString suffix = info.suffix();
@@ -566,8 +587,8 @@ QString Launcher::refusalToOpen(const QString &path)
         if (suffix.compare(QLatin1String(running), Qt::CaseInsensitive) == 0)
             return refused;
     const QMimeDatabase types;
-    if (runs(types.mimeTypeForFile(info, QMimeDatabase::MatchExtension)) ||
-        runs(types.mimeTypeForFile(info, QMimeDatabase::MatchContent)))
+    if (runs(types.mimeTypeForFile(info, QMimeDatabase::MatchExtension))
+        || runs(types.mimeTypeForFile(info, QMimeDatabase::MatchContent)))
         return refused;
     return QString();
 }

@@ -37,7 +37,7 @@ void setFreeDiskSpaceForTests(qint64 bytes);
 // The clock every window reads; tests set it.
 QDateTime now();
 QDate today();
-void setClock(const QDateTime &fixed);  // an invalid date-time restores the real clock
+void setClock(const QDateTime &fixed); // an invalid date-time restores the real clock
 
 // Every program calls this at its start, before its first window: the calendars, dates and
 // numbers that Qt's own controls show (a date picker and its pop-up calendar, the print dialogs'
@@ -46,12 +46,12 @@ void setClock(const QDateTime &fixed);  // an invalid date-time restores the rea
 void useFrenchLocale();
 
 // French formats, whatever the system's language.
-QString shortDate(const QDate &date);        // 06/03/2026
-QString longTime(const QTime &time);         // 14:05:09
-QString longDayName(int dayOfWeek);          // 1 = lundi ... 7 = dimanche
-QString longMonthName(int month);            // 1 = janvier
-QString shortDayName(int dayOfWeek);         // lun.
-QString shortMonthName(int month);           // janv.
+QString shortDate(const QDate &date); // 06/03/2026
+QString longTime(const QTime &time);  // 14:05:09
+QString longDayName(int dayOfWeek);   // 1 = lundi ... 7 = dimanche
+QString longMonthName(int month);     // 1 = janvier
+QString shortDayName(int dayOfWeek);  // lun.
+QString shortMonthName(int month);    // janv.
 // "dddd dd mmmm yyyy" and the like, with these format letters (not Qt's): d, dd, ddd, dddd,
 // m, mm, mmm, mmmm, yy, yyyy, h, hh, n, nn, s, ss).
 QString formatDateTime(const QString &format, const QDateTime &value);

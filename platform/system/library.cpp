@@ -90,7 +90,8 @@ void *loadLibraryFunction(const QString &path, const char *exportName, QString *
     }
     void *function = dlsym(handle, exportName);
     if (!function) {
-        *error = QStringLiteral("La fonction %1 est absente de la bibliothèque %2").arg(QLatin1String(exportName), shown);
+        *error
+            = QStringLiteral("La fonction %1 est absente de la bibliothèque %2").arg(QLatin1String(exportName), shown);
         return nullptr;
     }
     return function;

@@ -110,8 +110,7 @@ bool isLocalNetworkHost(const QString &host)
     if (isLoopbackHost(host))
         return true;
     const QHostAddress address(host);
-    if (!address.isNull())
-    {
+    if (!address.isNull()) {
         for (const char *subnet : {"10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16"})
             if (address.isInSubnet(QHostAddress::parseSubnet(QLatin1String(subnet))))
                 return true;
@@ -173,10 +172,10 @@ void sendMail(const SmtpRequest &r)
     if (!curl)
         throw Error(QStringLiteral("Échec de l'envoi du message : la bibliothèque de messagerie ne répond pas"));
     const bool implicitTls = r.port == 465;
-    const QString hostPart = QHostAddress(r.host).protocol() == QAbstractSocket::IPv6Protocol ? u'[' + r.host + u']'
-                                                                                                  : r.host;
-    const QByteArray url =
-        (QLatin1String(implicitTls ? "smtps://" : "smtp://") + hostPart + u':' + QString::number(r.port)).toUtf8();
+    const QString hostPart
+        = QHostAddress(r.host).protocol() == QAbstractSocket::IPv6Protocol ? u'[' + r.host + u']' : r.host;
+    const QByteArray url
+        = (QLatin1String(implicitTls ? "smtps://" : "smtp://") + hostPart + u':' + QString::number(r.port)).toUtf8();
     const QByteArray from = ('<' + r.from + '>').toUtf8();
     const QByteArray login = r.login.toUtf8();
     const QByteArray password = r.password.toUtf8();
@@ -199,7 +198,8 @@ void sendMail(const SmtpRequest &r)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(plainLinkAllowed(r) && !implicitTls ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     long(plainLinkAllowed(r) && !implicitTls ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     if (connectTo)
         curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo);
     if (!caFile.isEmpty())

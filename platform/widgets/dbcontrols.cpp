@@ -343,9 +343,9 @@ bool keyMayChangeText(const QKeyEvent *event, bool multiLine)
     default:
         break;
     }
-    for (QKeySequence::StandardKey k : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
-                                        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-                                        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+    for (QKeySequence::StandardKey k :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
         if (event->matches(k))
             return true;
     const QString text = event->text();
@@ -1213,7 +1213,8 @@ void DbGrid::resizeEvent(QResizeEvent *event)
 bool confirmDelete(QWidget *parent)
 {
     return Dialogs::current().messageDlg(QStringLiteral("Supprimer l'enregistrement ?"), MsgType::Confirmation,
-                                         {mrOk, mrCancel}, mrOk, parent) == mrOk;
+                                         {mrOk, mrCancel}, mrOk, parent)
+           == mrOk;
 }
 
 DbNavigator::DbNavigator(store::Table *table, QWidget *parent) : QWidget(parent), m_table(table)

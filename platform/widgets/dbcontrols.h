@@ -196,7 +196,7 @@ private:
     store::Table *m_table;
     QString m_field;
     QString m_stored;
-    qint64 m_storedRow = -1; // the row m_stored was read from
+    qint64 m_storedRow = -1;      // the row m_stored was read from
     bool m_shownIsStored = false; // the document was loaded from m_stored and not changed since
     bool m_loading = false;
     bool m_writing = false;

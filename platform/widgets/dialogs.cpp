@@ -138,8 +138,8 @@ int runBox(QWidget *parent, const QString &title, const QString &text, QMessageB
     box.setText(text);
     QList<QPair<QAbstractButton *, int>> map;
     for (int b : buttons) {
-        QPushButton *pb = box.addButton(buttonCaption(b), b == mrNo || b == mrCancel ? QMessageBox::RejectRole
-                                                                                      : QMessageBox::AcceptRole);
+        QPushButton *pb = box.addButton(buttonCaption(b),
+                                        b == mrNo || b == mrCancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
         map << qMakePair(static_cast<QAbstractButton *>(pb), b);
         if (b == defaultButton)
             box.setDefaultButton(pb);

@@ -42,7 +42,7 @@ struct FileDialogSpec {
 
 // What a dialog showed, as the tests read it back.
 struct ShownDialog {
-    QString kind;   // "error", "message", "messageDlg", "task", "input", "openFile", "chooseFolder"
+    QString kind; // "error", "message", "messageDlg", "task", "input", "openFile", "chooseFolder"
     QString title;
     QString text;   // the message, the instruction of a task dialog, the start folder of a chooser
     QString detail; // content + expanded text of a task dialog, prompt of an input box, name of a file chooser
@@ -63,11 +63,12 @@ public:
     // The typed message box: captions "Avertissement", "Erreur", "Information", "Confirmation";
     // buttons "&Oui", "&Non", "OK", "Annuler".
     virtual int messageDlg(const QString &text, MsgType type, const QList<int> &buttons, int defaultButton = mrNone,
-                           QWidget *parent = nullptr) = 0;
+                           QWidget *parent = nullptr)
+        = 0;
     virtual int taskDialog(const TaskDialogSpec &spec) = 0;
     // An input box with OK and Annuler; returns false on Annuler and leaves the value unchanged.
-    virtual bool inputQuery(const QString &caption, const QString &prompt, QString *value,
-                            QWidget *parent = nullptr) = 0;
+    virtual bool inputQuery(const QString &caption, const QString &prompt, QString *value, QWidget *parent = nullptr)
+        = 0;
     // The file chooser: a file to save (or to open) in `folder`, with the title `caption`, no filter
     // and no default extension, its name box starting with `fileName` (a pattern there, such as
     // "*.*", names no file: every file of the folder is listed). Returns the chosen path, or an
@@ -113,16 +114,32 @@ public:
     ~ScriptedDialogs() override;
 
     void answer(int modalResult) { m_answers << modalResult; }
-    void answerInput(const QString &text) { m_inputs << text; m_inputOk << true; }
-    void cancelInput() { m_inputs << QString(); m_inputOk << false; }
+    void answerInput(const QString &text)
+    {
+        m_inputs << text;
+        m_inputOk << true;
+    }
+    void cancelInput()
+    {
+        m_inputs << QString();
+        m_inputOk << false;
+    }
     // Answers of the file and folder choosers, in order; without one a chooser is cancelled.
-    void answerPath(const QString &path) { m_paths << path; m_pathOk << true; }
-    void cancelPath() { m_paths << QString(); m_pathOk << false; }
+    void answerPath(const QString &path)
+    {
+        m_paths << path;
+        m_pathOk << true;
+    }
+    void cancelPath()
+    {
+        m_paths << QString();
+        m_pathOk << false;
+    }
 
     QList<ShownDialog> shown;
-    QList<TaskDialogSpec> tasks; // every task dialog in full (icons, footer, buttons)
+    QList<TaskDialogSpec> tasks;       // every task dialog in full (icons, footer, buttons)
     QList<FileDialogSpec> fileDialogs; // every file chooser in full
-    QStringList texts() const; // every text shown, in order
+    QStringList texts() const;         // every text shown, in order
     QStringList errors() const;
     void clear() { shown.clear(); }
 

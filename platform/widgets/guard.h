@@ -19,8 +19,7 @@ bool guarded(const std::function<void()> &handler, QWidget *parent = nullptr);
 // Wraps a handler for connect(): the slot runs through guarded(). The handler takes the signal's
 // arguments, or none: connect(button, &QPushButton::clicked, this, guard([this] { Button1Click(); }))
 // drops clicked's bool.
-template <typename F>
-auto guard(F &&f)
+template <typename F> auto guard(F &&f)
 {
     return [f = std::forward<F>(f)](auto &&...args) {
         if constexpr (std::is_invocable_v<F &, decltype(args)...>)

@@ -605,8 +605,9 @@ TEST_F(AgendaWindow, TheSearchesReadTheSlotsAsStoredAndASlotOfNoBytesIsFree)
     // keeps it as its UTF-8 bytes.
     const QString odd = QStringLiteral("RV ") + QChar(0xFFFE) + QStringLiteral(" ANNE");
     writeSlot(d(2024, 3, 8), QStringLiteral("11h"), odd);
-    EXPECT_EQ(practice.execSql(QStringLiteral("Agenda"),
-                               QStringLiteral("SELECT hex(\"11h\") FROM \"CALEND\" WHERE \"Jour\" = '2024-03-08'"))
+    EXPECT_EQ(practice
+                  .execSql(QStringLiteral("Agenda"),
+                           QStringLiteral("SELECT hex(\"11h\") FROM \"CALEND\" WHERE \"Jour\" = '2024-03-08'"))
                   .toString(),
               QStringLiteral("525620EFBFBE20414E4E45"));
     // Today, Wednesday 6 March: every slot taken but 14h, where another program left a value of
@@ -614,8 +615,9 @@ TEST_F(AgendaWindow, TheSearchesReadTheSlotsAsStoredAndASlotOfNoBytesIsFree)
     QStringList taken;
     for (const QString &field : agenda::SlotFields())
         taken << QStringLiteral("\"%1\" = 'pris'").arg(field);
-    practice.execSql(QStringLiteral("Agenda"), QStringLiteral("UPDATE \"CALEND\" SET %1 WHERE \"Jour\" = '2024-03-06'")
-                                                   .arg(taken.join(QStringLiteral(", "))));
+    practice.execSql(
+        QStringLiteral("Agenda"),
+        QStringLiteral("UPDATE \"CALEND\" SET %1 WHERE \"Jour\" = '2024-03-06'").arg(taken.join(QStringLiteral(", "))));
     practice.execSql(QStringLiteral("Agenda"),
                      QStringLiteral("UPDATE \"CALEND\" SET \"14h\" = X'' WHERE \"Jour\" = '2024-03-06'"));
     open();

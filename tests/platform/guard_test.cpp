@@ -17,9 +17,9 @@ TEST(Guard, AHandlerTakesItsSignalsArgumentsOrNoneAndAnErrorIsShownNotThrown)
     int clicks = 0;
     QString typed;
     QObject::connect(&button, &QPushButton::clicked, &button, platform::guard([&] {
-                         ++clicks;
-                         throw platform::Error(QStringLiteral("Table verrouillée"));
-                     }));
+        ++clicks;
+        throw platform::Error(QStringLiteral("Table verrouillée"));
+    }));
     QObject::connect(&edit, &QLineEdit::textChanged, &edit,
                      platform::guard([&](const QString &text) { typed = text; }));
 

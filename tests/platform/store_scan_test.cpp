@@ -141,22 +141,22 @@ TEST(StoreScanSqlite, StoredTextReadsExactlyAndMalformedBytesAsQtsLayerReadsThem
         const char *hex;
         const char16_t *exact; // nullptr: malformed
     } stored[] = {
-        {"4D415254494E", u"MARTIN"},                          // ASCII
-        {"C3894C49534520C5932066C3AA", u"ÉLISE œ fê"},        // accented letters
-        {"F09F918120C3A9", u"\U0001F441 é"},                 // beyond the 16-bit plane
-        {"EFBBBF444F4E", u"\uFEFFDON"},                      // a byte-order mark first
-        {"4141EFBFBE", u"AA\uFFFE"},                         // U+FFFE
-        {"EFBFBF41EFBBBF", u"\uFFFFA\uFEFF"},                // U+FFFF, a mark inside
-        {"41C3", nullptr},                                    // cut short
-        {"41A9C3A9", nullptr},                                // a stray continuation byte
-        {"C0AF", nullptr},                                    // overlong
-        {"EDA08041", nullptr},                                // an encoded surrogate
-        {"E9636F6C65", nullptr},                              // Windows-1252, not UTF-8
+        {"4D415254494E", u"MARTIN"},                   // ASCII
+        {"C3894C49534520C5932066C3AA", u"ÉLISE œ fê"}, // accented letters
+        {"F09F918120C3A9", u"\U0001F441 é"},           // beyond the 16-bit plane
+        {"EFBBBF444F4E", u"\uFEFFDON"},                // a byte-order mark first
+        {"4141EFBFBE", u"AA\uFFFE"},                   // U+FFFE
+        {"EFBFBF41EFBBBF", u"\uFFFFA\uFEFF"},          // U+FFFF, a mark inside
+        {"41C3", nullptr},                             // cut short
+        {"41A9C3A9", nullptr},                         // a stray continuation byte
+        {"C0AF", nullptr},                             // overlong
+        {"EDA08041", nullptr},                         // an encoded surrogate
+        {"E9636F6C65", nullptr},                       // Windows-1252, not UTF-8
     };
-    const QStringList fields = {QStringLiteral("9 h"),   QStringLiteral("9h15"),  QStringLiteral("9h30"),
-                                QStringLiteral("9h45"),  QStringLiteral("10h"),   QStringLiteral("10h15"),
-                                QStringLiteral("10h30"), QStringLiteral("10h45"), QStringLiteral("11h"),
-                                QStringLiteral("11h15"), QStringLiteral("11h30")};
+    const QStringList fields
+        = {QStringLiteral("9 h"), QStringLiteral("9h15"),  QStringLiteral("9h30"),  QStringLiteral("9h45"),
+           QStringLiteral("10h"), QStringLiteral("10h15"), QStringLiteral("10h30"), QStringLiteral("10h45"),
+           QStringLiteral("11h"), QStringLiteral("11h15"), QStringLiteral("11h30")};
     QStringList sets;
     for (int i = 0; i < fields.size(); ++i)
         sets << QStringLiteral("\"%1\" = CAST(X'%2' AS TEXT)").arg(fields[i], QLatin1String(stored[i].hex));

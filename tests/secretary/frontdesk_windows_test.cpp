@@ -123,8 +123,9 @@ TEST_F(FrontDeskWindows, SomethingElseThanAFileInPlaceOfAColoursFileIsToldAndNev
                 desk.setSplashMilliseconds(0);
                 desk.create();
             }
-            EXPECT_EQ(m_dialogs.errors(), QStringList{QStringLiteral("Impossible d'ouvrir le fichier '%1'")
-                                                          .arg(QDir::toNativeSeparators(path))});
+            EXPECT_EQ(
+                m_dialogs.errors(),
+                QStringList{QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path))});
             if (fifo)
                 EXPECT_FALSE(fifo->waitedOn()) << "the start waited on the FIFO";
             fifo.reset();

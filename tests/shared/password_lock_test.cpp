@@ -137,9 +137,9 @@ TEST_F(PasswordLockTest, TheSettingsAreNeverWrittenInPlaceSoNoCrashLeavesThemEmp
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(m_dir.path()).constData(),
-                                  IN_CREATE | IN_MODIFY | IN_MOVED_TO),
-              0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, QFile::encodeName(m_dir.path()).constData(), IN_CREATE | IN_MODIFY | IN_MOVED_TO),
+        0);
     const QString name = QFileInfo(key.filePath()).fileName();
     // What happened under the key's own name since the last call (a file opened to write and
     // closed unchanged is no write).
@@ -161,7 +161,8 @@ TEST_F(PasswordLockTest, TheSettingsAreNeverWrittenInPlaceSoNoCrashLeavesThemEmp
 
     Tmotdepasse dlg(Program::Workstation);
     StepOutcome outcome{};
-    ASSERT_EQ(run(dlg,
+    ASSERT_EQ(run(
+                  dlg,
                   [](Tmotdepasse &d) {
                       type(d.Edit1, QStringLiteral("Secret1"));
                       attempt(d, QStringLiteral("Secret1"));

@@ -47,16 +47,16 @@ inline auto allEngines() { return ::testing::Values(DbEngine::SQLite, DbEngine::
 bool skipsFail();
 
 // In a test body or SetUp: skips the test, or fails it in CI, for the reason given.
-#define KAVIO_SKIP_OR_FAIL(reason)                                                                         \
-    if (::testing_kavio::skipsFail())                                                                      \
-        FAIL() << (reason) << " (in CI, a part a test needs that did not start fails the test)";          \
-    else                                                                                                   \
+#define KAVIO_SKIP_OR_FAIL(reason)                                                                                     \
+    if (::testing_kavio::skipsFail())                                                                                  \
+        FAIL() << (reason) << " (in CI, a part a test needs that did not start fails the test)";                       \
+    else                                                                                                               \
         GTEST_SKIP() << (reason)
 
 // In a test body or SetUp: skips the test (fails it in CI) when its engine is not there.
-#define KAVIO_REQUIRE_ENGINE(engine)                                                                      \
-    if (::testing_kavio::engineAvailable(engine)) {                                                        \
-    } else                                                                                                 \
+#define KAVIO_REQUIRE_ENGINE(engine)                                                                                   \
+    if (::testing_kavio::engineAvailable(engine)) {                                                                    \
+    } else                                                                                                             \
         KAVIO_SKIP_OR_FAIL(::testing_kavio::skipReason(engine))
 
 // A fresh, empty database on the tests' PostgreSQL server, dropped again at the end.
@@ -232,9 +232,9 @@ struct QueueRefusal {
 const QList<QueueRefusal> &queueRefusals();
 
 // In a test body or SetUp: skips the test (fails it in CI) when there is no CUPS server for the tests.
-#define KAVIO_REQUIRE_CUPS()                                                                              \
-    if (::testing_kavio::TestQueue::available()) {                                                         \
-    } else                                                                                                 \
+#define KAVIO_REQUIRE_CUPS()                                                                                           \
+    if (::testing_kavio::TestQueue::available()) {                                                                     \
+    } else                                                                                                             \
         KAVIO_SKIP_OR_FAIL(::testing_kavio::TestQueue::skipReason())
 // A FIFO made in place of a file that a program reads. Opening it to read waits for a writer:
 // once `deadlineMs` have gone by, a writer opens it whenever a reader waits on it and closes it

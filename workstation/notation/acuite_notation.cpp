@@ -35,10 +35,10 @@ QStringList range(int fromQuarters, int toQuarters, int step)
 
 QStringList acuityItems()
 {
-    return {QStringLiteral("0"),     QStringLiteral("PL"),    QStringLiteral("CLD"),    QStringLiteral("1/20"),
-            QStringLiteral("1/10"),  QStringLiteral("1.5/10"), QStringLiteral("2/10"),  QStringLiteral("3/10"),
-            QStringLiteral("4/10"),  QStringLiteral("5/10"),  QStringLiteral("6/10"),   QStringLiteral("7/10"),
-            QStringLiteral("8/10"),  QStringLiteral("9/10"),  QStringLiteral("10/10"),  QStringLiteral("15/10")};
+    return {QStringLiteral("0"),    QStringLiteral("PL"),     QStringLiteral("CLD"),   QStringLiteral("1/20"),
+            QStringLiteral("1/10"), QStringLiteral("1.5/10"), QStringLiteral("2/10"),  QStringLiteral("3/10"),
+            QStringLiteral("4/10"), QStringLiteral("5/10"),   QStringLiteral("6/10"),  QStringLiteral("7/10"),
+            QStringLiteral("8/10"), QStringLiteral("9/10"),   QStringLiteral("10/10"), QStringLiteral("15/10")};
 }
 
 QStringList parinaudItems()
@@ -57,8 +57,8 @@ QStringList axisItems()
 
 QStringList cylinderItems()
 {
-    return dioptres({-24, -20, -18, -16, -14, -12, -10, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3,
-                     4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24});
+    return dioptres({-24, -20, -18, -16, -14, -12, -10, -9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1,
+                     2,   3,   4,   5,   6,   7,   8,   9,  10, 11, 12, 14, 16, 18, 20, 22, 24});
 }
 
 QStringList minusSphereItems()
@@ -71,8 +71,7 @@ QStringList minusSphereItems()
 QStringList plusSphereItems()
 {
     QStringList out{QStringLiteral("Plan")};
-    out << range(1, 24, 1)
-        << dioptres({26, 28, 30, 32, 34, 36, 38, 40, 44, 48, 52, 56, 60});
+    out << range(1, 24, 1) << dioptres({26, 28, 30, 32, 34, 36, 38, 40, 44, 48, 52, 56, 60});
     return out;
 }
 
@@ -140,7 +139,8 @@ Entry compose(Kind kind, Eyes eyes, const Selection &s, const QString &storedRig
         return QString();
     };
     auto eye = [&](bool right) {
-        const QString acuity = (right ? s.acuityRight : s.acuityLeft) + parinaudPart(right ? s.parinaudRight : s.parinaudLeft);
+        const QString acuity
+            = (right ? s.acuityRight : s.acuityLeft) + parinaudPart(right ? s.parinaudRight : s.parinaudLeft);
         QString label = right ? QStringLiteral("Odt:") : QStringLiteral("OGche:");
         // The existing-correction entry of the left eye alone writes its label in lower case.
         if (!right && kind == Kind::ExistingCorrection && eyes == Eyes::Left)

@@ -9,14 +9,14 @@
 namespace kavio::acuity {
 
 // The items of the lists, in order.
-QStringList acuityItems();    // "0", "PL", "CLD", "1/20" ... "15/10"
-QStringList parinaudItems();  // "P1" ... "P14"
-QStringList axisItems();      // "0" ... "175"
-QStringList cylinderItems();  // "-6" ... "+6"
+QStringList acuityItems();      // "0", "PL", "CLD", "1/20" ... "15/10"
+QStringList parinaudItems();    // "P1" ... "P14"
+QStringList axisItems();        // "0" ... "175"
+QStringList cylinderItems();    // "-6" ... "+6"
 QStringList minusSphereItems(); // "-15" ... "-0.25", "Plan"
 QStringList plusSphereItems();  // "Plan", "+0.25" ... "+15"
-QStringList additionItems();  // "+0.50" ... "+4"
-QStringList scaleItems();     // "Lettres", "Chiffres", "E de Snellen", "Dessins"
+QStringList additionItems();    // "+0.50" ... "+4"
+QStringList scaleItems();       // "Lettres", "Chiffres", "E de Snellen", "Dessins"
 
 // What the lists hold when an entry command runs: each item, empty when its list has no choice.
 struct Selection {
@@ -41,11 +41,11 @@ QString fieldName(Field field); // "Av1odt" ...
 
 // What one entry command writes.
 struct Entry {
-    QStringList lines;                               // appended to the memo, right eye first
-    std::array<std::optional<QString>, 6> fields;    // the value of each field written, by Field
-    std::optional<QString> correctionRight;          // stored in the glasses row
+    QStringList lines;                            // appended to the memo, right eye first
+    std::array<std::optional<QString>, 6> fields; // the value of each field written, by Field
+    std::optional<QString> correctionRight;       // stored in the glasses row
     std::optional<QString> correctionLeft;
-    bool keepsAddition = false;                      // the addition list keeps its choice
+    bool keepsAddition = false; // the addition list keeps its choice
 };
 
 // One of the twelve entry commands. `storedRight` / `storedLeft` are the glasses row's current

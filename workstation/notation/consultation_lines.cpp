@@ -6,9 +6,9 @@ namespace kavio::consult {
 
 QStringList arevoirItems()
 {
-    return {QStringLiteral("8 jours"), QStringLiteral("15 jours"), QStringLiteral("1 mois"), QStringLiteral("2 mois"),
-            QStringLiteral("3 mois"),  QStringLiteral("4 mois"),   QStringLiteral("6 mois"), QStringLiteral("1 an"),
-            QStringLiteral("1 an 1/2"), QStringLiteral("2 ans"),   QStringLiteral("3 ans")};
+    return {QStringLiteral("8 jours"),  QStringLiteral("15 jours"), QStringLiteral("1 mois"), QStringLiteral("2 mois"),
+            QStringLiteral("3 mois"),   QStringLiteral("4 mois"),   QStringLiteral("6 mois"), QStringLiteral("1 an"),
+            QStringLiteral("1 an 1/2"), QStringLiteral("2 ans"),    QStringLiteral("3 ans")};
 }
 
 QStringList tocItems()
@@ -40,7 +40,7 @@ QStringList acuitySummary(const store::Table &acuite)
         const char *prefix;
         const char *suffix;
     } parts[] = {
-        {"Av1odt", "AV Odt:", " corr."},   {"Av2odt", "AV Odt:", " sc"},   {"Av3odt", "AV Odt:", " l*"},
+        {"Av1odt", "AV Odt:", " corr."},     {"Av2odt", "AV Odt:", " sc"},     {"Av3odt", "AV Odt:", " l*"},
         {"Av1ogche", "AV Ogche:", " corr."}, {"Av2ogche", "AV Ogche:", " sc"}, {"Av3ogche", "AV Ogche:", " l*"},
     };
     QStringList lines;

@@ -24,8 +24,8 @@ void checkAddress(const QString &label, const QString &address)
         throw platform::Error(QStringLiteral("Le champ « %1 » contient un retour à la ligne").arg(label) + kRefused);
     if (!isMailAddress(address))
         throw platform::Error(
-            QStringLiteral("« %1 » n'est pas une adresse email valide (%2, une seule adresse)").arg(address, label) +
-            kRefused);
+            QStringLiteral("« %1 » n'est pas une adresse email valide (%2, une seule adresse)").arg(address, label)
+            + kRefused);
 }
 
 QByteArray header(const char *name, const QByteArray &value)
@@ -97,15 +97,15 @@ QByteArray composeMail(const OutgoingMail &m)
         if (m.body[line].size() > 998)
             throw platform::Error(QStringLiteral("La ligne %1 du message dépasse 998 caractères : coupez-la avant "
                                                  "l'envoi")
-                                      .arg(line + 1) +
-                                  kRefused);
+                                      .arg(line + 1)
+                                  + kRefused);
         const qsizetype at = platform::firstOutsideWindows1252(m.body[line]);
         if (at >= 0)
             throw platform::Error(QStringLiteral("Le caractère « %1 » de la ligne %2 du message ne peut pas être "
                                                  "envoyé dans un message HPRIM")
                                       .arg(m.body[line].mid(at, m.body[line][at].isHighSurrogate() ? 2 : 1))
-                                      .arg(line + 1) +
-                                  kRefused);
+                                      .arg(line + 1)
+                                  + kRefused);
     }
     const QByteArray from = m.from.toLatin1();
     QByteArray out;
@@ -116,8 +116,8 @@ QByteArray composeMail(const OutgoingMail &m)
     if (!m.receiptTo.isEmpty())
         out += header("Disposition-Notification-To", m.receiptTo.toLatin1());
     out += header("Date", mailDate(m.date));
-    out += header("Message-ID", '<' + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' +
-                                    from.mid(from.indexOf('@') + 1) + '>');
+    out += header("Message-ID", '<' + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
+                                    + from.mid(from.indexOf('@') + 1) + '>');
     out += header("MIME-Version", "1.0");
     out += header("Content-Type", "text/plain; charset=windows-1252");
     out += header("Content-Transfer-Encoding", "8bit");

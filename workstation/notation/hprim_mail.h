@@ -15,8 +15,8 @@ bool isMailAddress(const QString &text);
 QByteArray encodeHeaderValue(const QString &value);
 
 struct OutgoingMail {
-    QString from;      // the practitioner's address: sender and reply address
-    QString to;        // the one recipient
+    QString from; // the practitioner's address: sender and reply address
+    QString to;   // the one recipient
     QString subject;
     QString receiptTo; // the return-receipt address; empty for none
     QStringList body;  // the report's lines

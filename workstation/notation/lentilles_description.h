@@ -5,11 +5,11 @@
 // The contact-lens window's lists and the description line of a lens.
 namespace kavio::lenses {
 
-QStringList diameterItems(); // "8.60" ... "15" (with "13.4." as written)
-QStringList radiusItems();   // "7.40" ... "9"
+QStringList diameterItems();   // "8.60" ... "15" (with "13.4." as written)
+QStringList radiusItems();     // "7.40" ... "9"
 QStringList minusPowerItems(); // "-12" ... "-0.25", "Plan"
 QStringList plusPowerItems();  // "Plan", "+0.25" ... "+12"
-QStringList delayItems();    // "Prescription pour 1 mois" ... "Prescription pour 1 an"
+QStringList delayItems();      // "Prescription pour 1 mois" ... "Prescription pour 1 an"
 
 // The chosen entries, empty when a box has no choice.
 struct LensChoice {

@@ -15,7 +15,7 @@ struct PatientIdentity {
     QString socialSecurity; // as the edit shows it, with its hyphen
     QString address1;       // lines 0 and 1 of the address memo, empty when absent
     QString address2;
-    QString birthDate;      // dd/mm/yy
+    QString birthDate; // dd/mm/yy
 
     // From the register's current row and the address memo's lines. Throws ConversionError
     // "'%s' n'est pas une valeur entière correcte" when the birth day or month is not a whole

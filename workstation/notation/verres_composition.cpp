@@ -13,7 +13,7 @@ QStringList tintItems()
 
 QStringList typeItems()
 {
-    return {QStringLiteral("VL"),         QStringLiteral("VP"),      QStringLiteral("VL+VP"),
+    return {QStringLiteral("VL"),         QStringLiteral("VP"),       QStringLiteral("VL+VP"),
             QStringLiteral("Progressif"), QStringLiteral("1/2 lune"), QStringLiteral("Double foyer")};
 }
 

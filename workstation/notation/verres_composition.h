@@ -7,11 +7,11 @@
 // the chosen tint, type, quality, special treatment, Ryser filter and prism.
 namespace kavio::glasses {
 
-QStringList tintItems();     // "Teinté I" ...
-QStringList typeItems();     // "VL" ...
-QStringList qualityItems();  // "Incassable" ...
-QStringList specialItems();  // "Anti-reflets"
-QStringList ryserItems();    // "1/10" ... "8/10"
+QStringList tintItems();       // "Teinté I" ...
+QStringList typeItems();       // "VL" ...
+QStringList qualityItems();    // "Incassable" ...
+QStringList specialItems();    // "Anti-reflets"
+QStringList ryserItems();      // "1/10" ... "8/10"
 QStringList prismPowerItems(); // "1 d" ... "20 d"
 QStringList prismAxisItems();  // "0°" ... "360°"
 
@@ -42,8 +42,12 @@ enum class Command {
     StoredBoth,  // "Verres Droit-Gauche"
     StoredRight, // "Verre Droit"
     StoredLeft,  // "Verre Gauche"
-    FarBoth, FarRight, FarLeft,
-    NearBoth, NearRight, NearLeft,
+    FarBoth,
+    FarRight,
+    FarLeft,
+    NearBoth,
+    NearRight,
+    NearLeft,
 };
 
 // What a composition writes: the description of each eye composed, the memo lines, and which
@@ -52,9 +56,9 @@ enum class Command {
 struct Composition {
     QString message;
     bool clearRyser = false;
-    std::optional<QString> right; // the new Verreodt
-    std::optional<QString> left;  // the new Verreogche
-    QStringList lines;            // appended to "Antécédents verres"
+    std::optional<QString> right;                           // the new Verreodt
+    std::optional<QString> left;                            // the new Verreogche
+    QStringList lines;                                      // appended to "Antécédents verres"
     bool clearsRyserRight = false, clearsRyserLeft = false; // besides the four radio groups
     bool clearsPrismRight = false, clearsPrismLeft = false;
     bool ok() const { return message.isEmpty(); }

@@ -59,8 +59,8 @@ int main(int argc, char **argv)
                          QStringLiteral("127.0.0.1"), args[6], QString(), QStringLiteral("oui"),
                          QStringLiteral("tri@chiffre.example"), QStringLiteral("non")},
                         QStringLiteral("3 place de l'Église"), QStringLiteral("69001 Lyon"));
-    editor.receiveReport(kavio::HprimHandOff::fromRegister(QStringLiteral("Collyre X\r\n1 goutte le soir"), args[5],
-                                                           args[7]));
+    editor.receiveReport(
+        kavio::HprimHandOff::fromRegister(QStringLiteral("Collyre X\r\n1 goutte le soir"), args[5], args[7]));
     if (!QTest::qWaitForWindowExposed(&editor))
         return 4;
     QTreeWidget *list = editor.ListView1;

@@ -112,8 +112,8 @@ TEST_F(PracticeStartup, TheStartRemovesTheExchangeFolderAnEndedWorkstationLeft)
     // No process has the id pid_max (ids stay below it); this one runs.
     QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
     ASSERT_TRUE(pidMax.open(QIODevice::ReadOnly));
-    const QString ended =
-        QStringLiteral("kavio-apicrypt-%1-Xy7Zq2").arg(QString::fromLatin1(pidMax.readAll().trimmed()));
+    const QString ended
+        = QStringLiteral("kavio-apicrypt-%1-Xy7Zq2").arg(QString::fromLatin1(pidMax.readAll().trimmed()));
     const QString running = QStringLiteral("kavio-apicrypt-%1-Lv1Ng0").arg(QCoreApplication::applicationPid());
     const QDir dir(temp.path());
     for (const QString &name : {ended, running}) {
@@ -371,7 +371,8 @@ TEST_P(PracticeStartupKavioIni, SomethingElseThanAFileInPlaceOfKavioIniIsToldOnc
     // The import tells it; the About box, which reads the same file's colour, says nothing more.
     EXPECT_EQ(m_dialogs.errors(),
               QStringList{QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path))});
-    EXPECT_EQ(workstation.mainWindow()->windowTitle(), QStringLiteral("Kavio 2012 - Cabinet Médical: Cabinet du Dr Roux"));
+    EXPECT_EQ(workstation.mainWindow()->windowTitle(),
+              QStringLiteral("Kavio 2012 - Cabinet Médical: Cabinet du Dr Roux"));
     EXPECT_TRUE(QFileInfo::exists(path) || QFileInfo(path).isSymLink()) << "kept";
     if (fifo)
         EXPECT_FALSE(fifo->waitedOn()) << "the start waited on the FIFO";
@@ -379,7 +380,9 @@ TEST_P(PracticeStartupKavioIni, SomethingElseThanAFileInPlaceOfKavioIniIsToldOnc
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PracticeStartupKavioIni,
                          ::testing::Values(NoFile::Fifo, NoFile::DevZero, NoFile::Folder),
-                         [](const ::testing::TestParamInfo<NoFile> &info) { return std::string(noFileName(info.param)); });
+                         [](const ::testing::TestParamInfo<NoFile> &info) {
+                             return std::string(noFileName(info.param));
+                         });
 
 TEST_F(PracticeStartup, AnEmptySettingsFileBesideAPracticeWithPatientFilesEndsTheStartWithItsMessage)
 {

@@ -18,8 +18,8 @@
 #include "platform/store/textfile.h"
 #include "support/testsupport.h"
 
-using testing_kavio::SmtpTestServer;
 using testing_kavio::addPatient;
+using testing_kavio::SmtpTestServer;
 
 namespace {
 
@@ -56,9 +56,9 @@ protected:
         lettersDir = m_dir.filePath(QStringLiteral("Courrier"));
         QDir().mkpath(programDir + QStringLiteral("/clefs"));
         QDir().mkpath(lettersDir);
-        ASSERT_TRUE(platform::writeTextFile(programDir + QStringLiteral("/hprim.ini"),
-                                            platform::joinLines({"PETIT Bernard", "2 rue Y", "Rétine",
-                                                                 "b.petit@confrere.example"})));
+        ASSERT_TRUE(platform::writeTextFile(
+            programDir + QStringLiteral("/hprim.ini"),
+            platform::joinLines({"PETIT Bernard", "2 rue Y", "Rétine", "b.petit@confrere.example"})));
         addPatient(1, {{"Nom", "DURAND"}, {"Prénom", "Anne"}});
         addPatient(2, {{"Nom", "PETIT"}, {"Prénom", "Luc"}});
     }
@@ -69,8 +69,8 @@ protected:
         const QString target = programDir + u'/' + platform::nativeLibraryName(QStringLiteral("dllapi.dll"));
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(testing_kavio::helperPath(standIn), target));
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     }
 
     // A workstation whose settings (a folder of its own) name that Apicrypt identifier, started on
@@ -101,9 +101,10 @@ protected:
     // The text of the letters folder's copy of a file number's report.
     QString copyOf(int number) const
     {
-        const QStringList files =
-            QDir(lettersDir).entryList({QString::number(number) + QStringLiteral("-en date du *.txt")}, QDir::Files);
-        return files.size() == 1 ? platform::decodeWindows1252(readBytes(lettersDir + u'/' + files.first())) : QString();
+        const QStringList files
+            = QDir(lettersDir).entryList({QString::number(number) + QStringLiteral("-en date du *.txt")}, QDir::Files);
+        return files.size() == 1 ? platform::decodeWindows1252(readBytes(lettersDir + u'/' + files.first()))
+                                 : QString();
     }
 
     testing_kavio::Practice practice;
@@ -125,13 +126,14 @@ TEST_F(SharedProgramFolder, TwoWorkstationsEncipheringAtOnceEachSendTheirOwnPati
     Workstation a, b;
     start(a, QStringLiteral("pause-a"), 1);
     // A's library has written A's enciphered report beside the program and is still in its call.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return called(QStringLiteral("pause-a")) || ended(a); }, 30000)) << a.said.constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return called(QStringLiteral("pause-a")) || ended(a); }, 30000))
+        << a.said.constData();
     ASSERT_FALSE(ended(a)) << a.said.constData();
 
     // B presses "&HPRIM" meanwhile: its encipherment waits for its turn, and says so.
     start(b, QStringLiteral("pause-b"), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b.hasSaid("ATTENTE") || called(QStringLiteral("pause-b")) || ended(b); },
-                                30000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return b.hasSaid("ATTENTE") || called(QStringLiteral("pause-b")) || ended(b); }, 30000))
         << b.said.constData();
     EXPECT_FALSE(called(QStringLiteral("pause-b"))) << "B's library was called during A's call";
 

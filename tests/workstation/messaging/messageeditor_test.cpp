@@ -640,8 +640,9 @@ TEST_F(MessageEditor, AnEncipherWhoseTurnHasNotComeSaysItWaitsAndIsCancelledOrGi
     dialogs.clear();
     prepare();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.isEmpty(); }, 20000));
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Un autre poste chiffre un message depuis plus de 2 secondes : "
-                                                          "le chiffrement de celui-ci est abandonné, rien n'a été envoyé")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Un autre poste chiffre un message depuis plus de 2 secondes : "
+                                         "le chiffrement de celui-ci est abandonné, rien n'a été envoyé")});
     EXPECT_FALSE(editor->lblAttente->isVisible());
     EXPECT_FALSE(QFileInfo::exists(called));
     editor->bbtnOk->click();
@@ -783,7 +784,8 @@ TEST_F(MessageEditor, ADaemonTheLibraryLeavesBehindEndsWithTheCallWhetherItRetur
 
     // The call never returns and "Annuler" stops it: the daemon goes too.
     QFile::remove(mark);
-    platform::SettingsKey(workstation::kPracticeKeyName).write(QStringLiteral("Apicrypt"), QStringLiteral("detache-attend"));
+    platform::SettingsKey(workstation::kPracticeKeyName)
+        .write(QStringLiteral("Apicrypt"), QStringLiteral("detache-attend"));
     dialogs.clear();
     prepare();
     ASSERT_TRUE(QTest::qWaitFor([&] { return daemon() > 0; }, 20000));

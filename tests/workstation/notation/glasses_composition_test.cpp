@@ -12,10 +12,10 @@ TEST(GlassesComposition, CorrectionDePresAddsTheAdditionToTheSphere)
     const Case cases[] = {
         {"(90°-1.50)-2.50 add:+2.50", "(90°-1.50)0"}, // a sum of 0 has no sign
         {"-1.25 add:+2.50", "+1.25"},
-        {"Plan add:+2", "+2"},                        // "Plan" counts as 0
+        {"Plan add:+2", "+2"}, // "Plan" counts as 0
         {"(180°-0.75)+1.50 add:+2.50", "(180°-0.75)+4"},
         {"-0.50 add:+2.25", "+1.75"},
-        {"-2 add:+0.50", "-1.5"},                     // the shortest form
+        {"-2 add:+0.50", "-1.5"}, // the shortest form
         {"+0.25 add:+2.25", "+2.5"},
         {"-10 add:+2.50", "-7.5"},
     };
@@ -92,7 +92,8 @@ TEST(GlassesComposition, EachCommandComposesItsEyesFromItsBase)
         }
     }
     // A far command on a correction without "add:" gives the stored command's base.
-    EXPECT_EQ(compose(Command::FarRight, none, "-3", kLeft).right, compose(Command::StoredRight, none, "-3", kLeft).right);
+    EXPECT_EQ(compose(Command::FarRight, none, "-3", kLeft).right,
+              compose(Command::StoredRight, none, "-3", kLeft).right);
 }
 
 TEST(GlassesComposition, RyserAndPrismFollowTheStoredCorrectionOnly)

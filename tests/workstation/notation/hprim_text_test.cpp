@@ -80,11 +80,14 @@ TEST(HprimText, MailboxLinesTakeThePartBeforeTheFirstAtWithAsciiLettersInCapital
 TEST(HprimText, TheReportIsAppendedWithItsHeaderSenderBlockAndEndLines)
 {
     EXPECT_EQ(hprim::dateLine(QDate(2027, 3, 5)), QStringLiteral("05/03/27"));
-    const hprim::ReportParties parties{kDurand,           QStringLiteral("dr.roux@cabinet.example"),
-                                       QStringLiteral("b.petit@confrere.example"), QStringLiteral("Dr Roux "),
-                                       QStringLiteral("3 place de l'Église"),      QStringLiteral("69001 Lyon")};
-    const QStringList once = hprim::appendReport({}, parties, QDate(2027, 3, 5),
-                                                 QStringLiteral("Collyre X\r\n1 goutte le soir\r\n"));
+    const hprim::ReportParties parties{kDurand,
+                                       QStringLiteral("dr.roux@cabinet.example"),
+                                       QStringLiteral("b.petit@confrere.example"),
+                                       QStringLiteral("Dr Roux "),
+                                       QStringLiteral("3 place de l'Église"),
+                                       QStringLiteral("69001 Lyon")};
+    const QStringList once
+        = hprim::appendReport({}, parties, QDate(2027, 3, 5), QStringLiteral("Collyre X\r\n1 goutte le soir\r\n"));
     const QStringList expected = {"",
                                   "DURAND",
                                   "Anne",
@@ -143,7 +146,8 @@ TEST(HprimMail, HeadersAreCheckedAndEncodedAndTheBodyIsWindows1252)
         const char *says;
     };
     const QList<Bad> bad = {
-        {"CR LF in the recipient", [](auto &m) { m.to += QStringLiteral("\r\nBcc: x@y.example"); }, "retour à la ligne"},
+        {"CR LF in the recipient", [](auto &m) { m.to += QStringLiteral("\r\nBcc: x@y.example"); },
+         "retour à la ligne"},
         {"LF in the subject", [](auto &m) { m.subject += QStringLiteral("\nBcc: x@y.example"); }, "retour à la ligne"},
         {"two recipients", [](auto &m) { m.to += QStringLiteral(", c@d.example"); }, "une seule adresse"},
         {"a name with the address", [](auto &m) { m.to = QStringLiteral("Dr X <x@y.example>"); }, "une seule adresse"},

@@ -64,10 +64,10 @@ TEST(PrescriptionLines, ValiderBuildsTwoLinesAndThreeEmptyOnes)
 TEST(PrescriptionLines, ContraindicationIsACaseSensitiveSubstringOfAHistoryLine)
 {
     const QString history = QStringLiteral("Glaucome\r\nAllergie au Timoptolol\r\nasthme");
-    EXPECT_TRUE(isContraindicated(history, "Timoptol"));  // inside a longer word
-    EXPECT_FALSE(isContraindicated(history, "timoptol")); // letter case counts
+    EXPECT_TRUE(isContraindicated(history, "Timoptol"));              // inside a longer word
+    EXPECT_FALSE(isContraindicated(history, "timoptol"));             // letter case counts
     EXPECT_FALSE(isContraindicated(history, "Glaucome\r\nAllergie")); // within one line only
-    EXPECT_FALSE(isContraindicated(history, ""));         // no choice, no warning
+    EXPECT_FALSE(isContraindicated(history, ""));                     // no choice, no warning
     EXPECT_FALSE(isContraindicated(QString(), "Timoptol"));
     EXPECT_EQ(contraindicationText("Timoptol"),
               QStringLiteral("Attention !\rIl y a une contre-indication à l'utilisation du médicament\rTimoptol"));
@@ -83,21 +83,22 @@ TEST(PrescriptionLines, TheDrugDatabaseAnswerAndItsConsultationNotes)
         EXPECT_FALSE(vidalAnswer(QString::fromUtf8(other))) << other;
 
     // Lines holding "-" lose their first two and last two characters; short ones note nothing.
-    EXPECT_EQ(vidalConsultationNotes({"- COSOPT -", "sans tiret", "a-b", "ab-cd"}),
-              QStringList({"COSOPT", "", "-"}));
+    EXPECT_EQ(vidalConsultationNotes({"- COSOPT -", "sans tiret", "a-b", "ab-cd"}), QStringList({"COSOPT", "", "-"}));
 }
 
 TEST(PrescriptionLines, ModelsRoundTripThroughAWindows1252File)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("glaucome");
-    const QStringList model = {QStringLiteral("Xalatan: 1 flacon "), "", QStringLiteral("1 gtte le soir paupière inf. Œil")};
+    const QStringList model
+        = {QStringLiteral("Xalatan: 1 flacon "), "", QStringLiteral("1 gtte le soir paupière inf. Œil")};
     QString error;
     ASSERT_TRUE(writeModel(path, model, &error)) << error.toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_TRUE(bytes.contains("paupi\xe8re inf. \x8c" "il\r\n")); // é and Œ in the code page, CR LF ends
+    EXPECT_TRUE(bytes.contains("paupi\xe8re inf. \x8c"
+                               "il\r\n")); // é and Œ in the code page, CR LF ends
     EXPECT_TRUE(bytes.startsWith("Xalatan: 1 flacon \r\n\r\n"));
     QStringList back;
     ASSERT_TRUE(readModel(path, &back, &error));

@@ -214,9 +214,9 @@ TEST_F(Prescription, ARightClickOnTheToolBarOffersNoWayToHideIt)
     ASSERT_TRUE(bar->isVisible());
     QWidget *print = p->findChild<QToolButton *>("BitBtn4");
     const QPoint beyondButtons(bar->width() - 5, bar->height() / 2);
-    for (const auto &[widget, at] : {std::pair<QWidget *, QPoint>{bar, beyondButtons},
-                                     std::pair<QWidget *, QPoint>{print, QPoint(5, 5)},
-                                     std::pair<QWidget *, QPoint>{p->menuBar(), QPoint(p->menuBar()->width() - 5, 5)}}) {
+    for (const auto &[widget, at] :
+         {std::pair<QWidget *, QPoint>{bar, beyondButtons}, std::pair<QWidget *, QPoint>{print, QPoint(5, 5)},
+          std::pair<QWidget *, QPoint>{p->menuBar(), QPoint(p->menuBar()->width() - 5, 5)}}) {
         SCOPED_TRACE(widget->objectName().toStdString() + " " + widget->metaObject()->className());
         // The right click as the window system delivers it: a context menu event on the widget
         // under the pointer, which passes it on to its parents.
@@ -580,7 +580,8 @@ TEST_F(Prescription, TheEmptyLinesAfterTheLastDrugPrintNoSheetOfTheirOwn)
     memo(built.join('\n') + "\n\n");
     QTest::mouseClick(p->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
     EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(" | ").toStdString();
-    ASSERT_EQ(jobTitles(), QStringList({"Ordonnance", "Ordonnance (duplicata)", "Ordonnance", "Ordonnance (duplicata)"}));
+    ASSERT_EQ(jobTitles(),
+              QStringList({"Ordonnance", "Ordonnance (duplicata)", "Ordonnance", "Ordonnance (duplicata)"}));
     for (const platform::RecordedJob &job : platform::Printer::recordedJobs()) {
         SCOPED_TRACE(job.title.toStdString());
         EXPECT_EQ(std::count_if(job.items.begin(), job.items.end(),

@@ -146,13 +146,39 @@ TEST_F(SettingsFixture, TheNewerAngiographyNameWins)
 // folder, in its order; the text folder is written and never read back.
 TEST_F(SettingsFixture, TheStartReadsTheKeyInItsOrderAndNeverTheTextFolder)
 {
-    EXPECT_EQ(readOrder(),
-              (QStringList{"Extension Texte", "Répertoire Doc", "Répertoire Examens", "Répertoire Dessin",
-                           "Répertoire Angios", "Répertoire Angios-CV", "Son", "Répertoire Agenda", "Identifiant",
-                           "Diplôme", "Sécurité", "Libre 1", "Libre 2", "Ville", "Résidence", "Téléphone",
-                           "Cabinet 1", "Marge Gauche", "Marge Droite", "Marge Bas", "Espacement", "Intervalle",
-                           "Aga", "Entête", "Email", "IdMessagerie", "Mot de Passe", "Serveur", "Port", "Cryptage",
-                           "Apicrypt", "Boîte Apicrypt", "SMTP non chiffré"}));
+    EXPECT_EQ(readOrder(), (QStringList{"Extension Texte",
+                                        "Répertoire Doc",
+                                        "Répertoire Examens",
+                                        "Répertoire Dessin",
+                                        "Répertoire Angios",
+                                        "Répertoire Angios-CV",
+                                        "Son",
+                                        "Répertoire Agenda",
+                                        "Identifiant",
+                                        "Diplôme",
+                                        "Sécurité",
+                                        "Libre 1",
+                                        "Libre 2",
+                                        "Ville",
+                                        "Résidence",
+                                        "Téléphone",
+                                        "Cabinet 1",
+                                        "Marge Gauche",
+                                        "Marge Droite",
+                                        "Marge Bas",
+                                        "Espacement",
+                                        "Intervalle",
+                                        "Aga",
+                                        "Entête",
+                                        "Email",
+                                        "IdMessagerie",
+                                        "Mot de Passe",
+                                        "Serveur",
+                                        "Port",
+                                        "Cryptage",
+                                        "Apicrypt",
+                                        "Boîte Apicrypt",
+                                        "SMTP non chiffré"}));
     key.write(QStringLiteral("Répertoire Texte"), QStringLiteral("Autre"));
     EXPECT_EQ(load().textFolder, QStringLiteral("Txt"));
 }
