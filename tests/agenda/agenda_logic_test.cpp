@@ -561,8 +561,9 @@ TEST_P(SearchTest, ATextIsSearchedAsStoredEveryCharacterKept)
         show(d(2024, 3, 6));
         const ScanResult r = search(&AgendaSearches::forward, QString(c.typed));
         EXPECT_EQ(r.found(), c.found.isValid());
-        if (c.found.isValid())
+        if (c.found.isValid()) {
             EXPECT_EQ(shown(), c.found);
+        }
     }
 }
 

@@ -438,8 +438,9 @@ TEST_F(AgendaWindow, SomethingElseThanAFileInPlaceOfTheSettingsFileIsToldAndNeve
                   QStringList{QStringLiteral("Impossible de lire le fichier %1").arg(QDir::toNativeSeparators(path))});
         EXPECT_EQ(w->Table1->aliasName(), QStringLiteral("Agenda"));
         EXPECT_EQ(shown(), d(2024, 3, 6));
-        if (fifo)
+        if (fifo) {
             EXPECT_FALSE(fifo->waitedOn()) << "the agenda waited on the FIFO";
+        }
         w.reset();
         fifo.reset();
         QFile::remove(path);

@@ -126,8 +126,9 @@ TEST_F(FrontDeskWindows, SomethingElseThanAFileInPlaceOfAColoursFileIsToldAndNev
             EXPECT_EQ(
                 m_dialogs.errors(),
                 QStringList{QStringLiteral("Impossible d'ouvrir le fichier '%1'").arg(QDir::toNativeSeparators(path))});
-            if (fifo)
+            if (fifo) {
                 EXPECT_FALSE(fifo->waitedOn()) << "the start waited on the FIFO";
+            }
             fifo.reset();
             QFile::remove(path);
             QDir().rmdir(path);
