@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/widgets/dbcontrols.h"
+#include "platform/widgets/focuskeeper.h"
 #include "platform/system/environment.h"
 #include "platform/store/errors.h"
 #include "platform/widgets/guard.h"
@@ -287,6 +288,7 @@ ClinicalFrame::ClinicalFrame(ClinicalKind kind, const QString &objectName, QWidg
 {
     setObjectName(objectName);
     frames() << this;
+    m_focus = new platform::FocusKeeper(this);
     StatusBar1 = new PanelStatusBar({200, 70, 50}, this);
     StatusBar1->setPanelText(0, QStringLiteral("Nom:"));
     StatusBar1->setPanelText(1, QStringLiteral("Age:"));
@@ -463,14 +465,14 @@ void ClinicalFrame::runActivation()
             if (memo->table() == m_own)
                 memo->moveCursor(QTextCursor::End);
     // The steps may have reopened the table under the memo, which moves the focus on.
-    giveFocusBack();
+    m_focus->giveBack();
 }
 
 void ClinicalFrame::placeActivationFocus(QWidget *w)
 {
     // Given back whenever the window is active again, also once the date question has closed,
     // which gives the activation back after these steps.
-    m_focusBack = w;
+    m_focus->keep(w);
     w->setFocus(Qt::OtherFocusReason);
 }
 
@@ -478,8 +480,8 @@ void ClinicalFrame::setFirstFocus(QWidget *w)
 {
     // Given at the first activation, as the control the keyboard goes back to. Setting the focus
     // now would not hold: the controls that need a patient are disabled until the first one.
-    if (!m_focusBack)
-        m_focusBack = w;
+    if (!m_focus->kept())
+        m_focus->keep(w);
 }
 
 void ClinicalFrame::typeOnAtTheEnd(platform::DbMemo *memo, bool focus)
@@ -487,33 +489,6 @@ void ClinicalFrame::typeOnAtTheEnd(platform::DbMemo *memo, bool focus)
     if (focus)
         memo->setFocus(Qt::OtherFocusReason);
     memo->moveCursor(QTextCursor::End);
-}
-
-void ClinicalFrame::giveFocusBack()
-{
-    QWidget *w = m_focusBack;
-    if (w && isActiveWindow() && w != focusWidget() && isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled())
-        w->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-bool ClinicalFrame::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowDeactivate:
-        // Qt gives a window that becomes active again the focus on its first control, not on the
-        // one that had it (the memo being typed in).
-        if (QWidget *w = focusWidget(); w && isAncestorOf(w))
-            m_focusBack = w;
-        break;
-    case QEvent::WindowActivate: {
-        const bool done = QMainWindow::event(event);
-        giveFocusBack();
-        return done;
-    }
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 void ClinicalFrame::FormClose()

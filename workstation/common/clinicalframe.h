@@ -15,6 +15,7 @@ class QToolButton;
 class PanelStatusBar;
 namespace platform {
 class DbMemo;
+class FocusKeeper;
 }
 namespace store {
 class Table;
@@ -171,8 +172,6 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // Keeps the control that had the focus when the window lost the activation, and gives it back.
-    bool event(QEvent *event) override;
     // The first showing places the window on the middle of the main window.
     void showEvent(QShowEvent *event) override;
 
@@ -183,14 +182,14 @@ private:
     void bindShownRow();
     void updateMemoEditable();
     void runActivation();
-    void giveFocusBack();
 
     ClinicalKind m_kind;
     store::Table *m_own = nullptr;
     platform::DbMemo *m_memo = nullptr;
     QList<store::Table *> m_commit;
     QList<QPointer<QObject>> m_patientCommands;
-    QPointer<QWidget> m_focusBack;
+    // The control the keyboard goes back to when the window is active again.
+    platform::FocusKeeper *m_focus = nullptr;
     bool m_activating = false;
     bool m_activationQueued = false;
     bool m_stepsDue = false; // shown, and not active since: the next activation runs the steps

@@ -24,6 +24,7 @@
 #include "platform/system/clipboard.h"
 #include "platform/widgets/dbcontrols.h"
 #include "platform/widgets/dialogs.h"
+#include "platform/widgets/focuskeeper.h"
 #include "platform/system/environment.h"
 #include "platform/widgets/guard.h"
 #include "platform/widgets/memolines.h"
@@ -80,6 +81,7 @@ QStringList items(std::initializer_list<const char *> list)
 Tpresc::Tpresc(QWidget *parent) : QMainWindow(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("presc"));
+    m_focus = new platform::FocusKeeper(this);
     m_am = new store::Table(QStringLiteral("kavio"), QStringLiteral("am.db"), this);
     setWindowTitle(QStringLiteral("Prescription"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -329,14 +331,6 @@ void Tpresc::FormActivate()
 void Tpresc::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) {
-        if (!isActiveWindow()) {
-            if (QWidget *w = focusWidget(); w && isAncestorOf(w))
-                m_focusBack = w;
-        } else if (QWidget *w = m_focusBack; w && w != focusWidget() && w->isVisibleTo(this) && w->isEnabled()) {
-            w->setFocus(Qt::ActiveWindowFocusReason);
-        }
-    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activationQueued) {
         m_activationQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -541,7 +535,7 @@ void Tpresc::hprimClick()
     // left selected would be replaced by the next key.
     ordonnance->moveCursor(QTextCursor::End);
     ordonnance->setFocus(Qt::OtherFocusReason);
-    m_focusBack = ordonnance;
+    m_focus->keep(ordonnance);
     const QString letters = kavio::practice().copies.prescription.lettersFolder;
     editor->receiveReport(kavio::HprimHandOff::fromRegister(memoText(), letters, patientContext.fileNumber));
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
 
 #include "workstation/common/patient_window.h"
@@ -14,6 +13,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class PanelStatusBar;
+namespace platform {
+class FocusKeeper;
+}
 namespace store {
 class Table;
 }
@@ -134,6 +136,6 @@ private:
     bool m_activationQueued = false;
     bool m_placed = false;
     // The control that had the keyboard when the window lost it: it gets it back when the window
-    // is active again (Qt would give it to the first control).
-    QPointer<QWidget> m_focusBack;
+    // is active again.
+    platform::FocusKeeper *m_focus = nullptr;
 };
