@@ -24,9 +24,10 @@ struct RecordedJob {
 };
 
 // The program's one printer: a printer of the system (CUPS) or, when the system has none, a PDF
-// file, which the person is told the name of once it is written. Every print and the printer set-up command share it. Its resolution and page layout are set
-// explicitly, so that a device unit means the same on every printer. Each printed document is its
-// own job: BeginDoc, drawing on the canvas, EndDoc.
+// file, whose name the person is told once it is written. Every print and the printer set-up
+// command share it. Its resolution and page layout are set explicitly, so that a device unit means
+// the same on every printer. Each printed document is its own job: BeginDoc, drawing on the canvas,
+// EndDoc.
 // On a system printer a document counts as printed only when the spooler took it: BeginDoc first
 // asks the queue whether it takes jobs (a queue that refuses them, is stopped or cannot be reached
 // throws before anything is drawn); the document is drawn into a file of its own and EndDoc hands

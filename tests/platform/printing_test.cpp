@@ -160,6 +160,22 @@ TEST(Printer, SetUpGoesThroughTheDialogsAndKeepsTheResolution)
     EXPECT_EQ(platform::printer().qprinter().resolution(), 300);
 }
 
+namespace {
+// One document of one line on the program's printer; the error it ends with, or an empty text.
+QString printOneDocument()
+{
+    try {
+        platform::printer().beginDoc(QStringLiteral("Ordonnance")).textOut(300, 300, QStringLiteral("Xalatan"));
+        platform::printer().endDoc();
+        return QString();
+    } catch (const platform::Error &e) {
+        platform::printer().abort();
+        return e.message();
+    }
+}
+
+} // namespace
+
 // On a queue of the system, a document counts as printed only once the spooler created its job.
 class QueuePrint : public ::testing::Test {
 protected:
@@ -169,25 +185,13 @@ protected:
         queue = std::make_unique<testing_kavio::TestQueue>();
         queue->beTheProgramsPrinter();
     }
-    // One document of one line; the error it ends with, or an empty text when it was printed.
-    QString print()
-    {
-        try {
-            platform::printer().beginDoc(QStringLiteral("Verres")).textOut(300, 300, QStringLiteral("Oeil Droit"));
-            platform::printer().endDoc();
-            return QString();
-        } catch (const platform::Error &e) {
-            platform::printer().abort();
-            return e.message();
-        }
-    }
     std::unique_ptr<testing_kavio::TestQueue> queue;
 };
 
 TEST_F(QueuePrint, EachDocumentTheQueueTakesIsAJobOfItsOwn)
 {
-    EXPECT_EQ(print(), QString());
-    EXPECT_EQ(print(), QString());
+    EXPECT_EQ(printOneDocument(), QString());
+    EXPECT_EQ(printOneDocument(), QString());
     EXPECT_EQ(queue->jobs(), 2);
     EXPECT_FALSE(platform::printer().isPdf());
     EXPECT_TRUE(platform::printer().qprinter().outputFileName().isEmpty());
@@ -198,7 +202,7 @@ TEST_F(QueuePrint, TheNumberOfCopiesChosenReachesTheQueue)
     QPrinter &chosen = platform::printer().qprinter();
     const auto oneCopy = qScopeGuard([&chosen] { chosen.setCopyCount(1); });
     chosen.setCopyCount(3); // as the print dialog leaves it
-    ASSERT_EQ(print(), QString());
+    ASSERT_EQ(printOneDocument(), QString());
     EXPECT_EQ(queue->lastJobAttribute("copies"), QStringLiteral("3"));
 }
 
@@ -209,15 +213,15 @@ TEST_F(QueuePrint, AQueueThatTakesNoJobsIsToldBeforeTheDocumentIsDrawn)
         ((*queue).*c.make)();
         EXPECT_THROW(platform::printer().beginDoc(QStringLiteral("Verres")), platform::Error);
         EXPECT_FALSE(platform::printer().printing());
-        EXPECT_EQ(print(), c.error.arg(queue->name()));
+        EXPECT_EQ(printOneDocument(), c.error.arg(queue->name()));
         ((*queue).*c.undo)();
     }
     EXPECT_EQ(queue->jobs(), 0);
-    EXPECT_EQ(print(), QString()); // the queue takes jobs again: the next document goes
+    EXPECT_EQ(printOneDocument(), QString()); // the queue takes jobs again: the next document goes
     EXPECT_EQ(queue->jobs(), 1);
 
     queue->remove();
-    EXPECT_TRUE(print().startsWith(QStringLiteral("L'imprimante %1 est introuvable").arg(queue->name())));
+    EXPECT_TRUE(printOneDocument().startsWith(QStringLiteral("L'imprimante %1 est introuvable").arg(queue->name())));
 }
 
 TEST_F(QueuePrint, ADocumentTheSpoolerRefusesAfterItWasDrawnIsNotPrinted)
@@ -235,7 +239,7 @@ TEST_F(QueuePrint, ADocumentTheSpoolerRefusesAfterItWasDrawnIsNotPrinted)
     EXPECT_FALSE(platform::printer().printing());
     EXPECT_EQ(queue->jobs(), 0);
     queue->acceptJobs();
-    EXPECT_EQ(print(), QString());
+    EXPECT_EQ(printOneDocument(), QString());
     EXPECT_EQ(queue->jobs(), 1);
 }
 
@@ -269,19 +273,6 @@ TEST(Printer, APdfFileAndTheDocumentsFolderAreTheirOwnersOnly)
 // A printer that existed and is gone is a failed print, not "no printer": PDF files are for a
 // machine that never had a printer, or for the person who chose them.
 namespace {
-// One document of one line on the program's printer; the error it ends with, or an empty text.
-QString printOneDocument()
-{
-    try {
-        platform::printer().beginDoc(QStringLiteral("Ordonnance")).textOut(300, 300, QStringLiteral("Xalatan"));
-        platform::printer().endDoc();
-        return QString();
-    } catch (const platform::Error &e) {
-        platform::printer().abort();
-        return e.message();
-    }
-}
-
 QString goneError(const QString &queue)
 {
     return QStringLiteral("L'imprimante %1 est introuvable ou le service d'impression ne répond pas : le document "
