@@ -107,6 +107,9 @@ void Tlentilles::buildControls()
         b->setObjectName(eyes == Eyes::Right ? QStringLiteral("BitBtn3") : eyes == Eyes::Both ? QStringLiteral("BitBtn1")
                                                                                                : QStringLiteral("BitBtn2"));
         b->setAccessibleName(QStringLiteral("Lentille ") + b->text());
+        // Picture buttons: a click leaves the keyboard where it was, so a space typed next never
+        // writes the lens again, with the choices it cleared.
+        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, eyes] { platform::guarded([&] { chooseLens(eyes); }, this); });
         choiceLayout->addWidget(b);
         addPatientCommand(b);

@@ -105,9 +105,9 @@ void TVerres::buildControls()
         b->setObjectName(QString::fromLatin1(c.name));
         b->setToolTip(QString::fromUtf8(c.hint));
         b->setAccessibleName(QString::fromUtf8(c.hint));
-        // The single-glass compositions are picture buttons: a click leaves the keyboard where it was.
-        if (QLatin1String(c.name).startsWith(QLatin1String("SpeedButton")))
-            b->setFocusPolicy(Qt::NoFocus);
+        // The compositions are picture buttons: a click leaves the keyboard where it was, so a space
+        // typed next never appends the lines again.
+        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, c] { platform::guarded([&] { compose(c.command); }, this); });
         grid->addWidget(b, 2 + i / 3, 1 + i % 3);
         CompositionButtons[i] = b;

@@ -200,7 +200,8 @@ TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
              closeBox,
              nullptr,
              {},
-             {},
+             {QStringLiteral("BitBtn3"), QStringLiteral("BitBtn4"), QStringLiteral("BitBtn5"),
+              QStringLiteral("Verresloin"), QStringLiteral("verresdepres")},
              mainWindowFirst},
             // Its activation does not move the keyboard: first on the brand, the lens's first choice.
             {"contact lenses",
@@ -216,7 +217,7 @@ TEST_F(WorkstationWindows, EveryWindowKeepsItsFocusAndCommandsInEverySituation)
              closeBox,
              nullptr,
              {},
-             {},
+             {QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3")},
              mainWindowFirst},
             // The medical history's memo first; "Ajouter" leaves the keyboard where it was.
             {"history",
